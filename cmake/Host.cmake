@@ -9,4 +9,6 @@ find_package(GTest REQUIRED)
 add_subdirectory(tests/unit)
 
 set(PIXMORA_WIN64_DIR "${CMAKE_SOURCE_DIR}/build/win64" CACHE PATH "Build folder of the win64 preset, whose programs the Wine tests run")
-add_subdirectory(tests/e2e)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+  add_subdirectory(tests/e2e)
+endif()
