@@ -1,0 +1,23 @@
+// The setup's application object: chooses between the silent install and the wizard
+// and keeps the outcome as the process's exit status.
+#include "app/SilentInstall.h"
+#include "app/win/RunWizard.h"
+#include "framework/Application.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+class CSetupApp final : public CApplication {
+public:
+    // Runs the whole setup in either mode. Returns false: no message loop follows,
+    // the process ends when the chosen mode is done.
+    bool InitInstance() override {
+        const char* commandLine = Sys().GetCommandLine();
+        m_exitStatus = IsSilentCommandLine(commandLine) ? RunSilentInstall() : RunWizard();
+        return false;
+    }
+};
+
+CSetupApp g_setupApp;
+
+}  // namespace
