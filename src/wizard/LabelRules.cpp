@@ -138,13 +138,14 @@ void ColorLabelState::AttachFont(const FontDescription& controlFont) {
     m_bHasFont = true;
 }
 
-void ColorLabelState::SetBold(bool bold, const FontDescription& windowFont) {
+void ColorLabelState::SetBold(bool bold, const FontDescription* windowFont) {
     m_bBold = bold;
-    ApplyLogFont(windowFont);
+    if (windowFont) ApplyLogFont(*windowFont);
 }
 
-void ColorLabelState::SetFace(const char* name, int height, const FontDescription& windowFont) {
-    ApplyLogFont(FaceDescription(name, height, windowFont));
+void ColorLabelState::SetFace(const char* name, int height, const FontDescription* windowFont) {
+    if (!name && !windowFont) return;
+    ApplyLogFont(FaceDescription(name, height, windowFont ? *windowFont : FontDescription{}));
 }
 
 void ColorLabelState::ApplyLogFont(const FontDescription& description) {

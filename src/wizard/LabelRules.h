@@ -149,9 +149,12 @@ public:
     // Attach: the font is a copy of the control's font, its weight untouched.
     void AttachFont(const FontDescription& controlFont);
     void SetTextColor(ColorRef color) { m_colorText = color; }
-    // Stores the flag and rebuilds the font from the window's font.
-    void SetBold(bool bold, const FontDescription& windowFont);
-    void SetFace(const char* name, int height, const FontDescription& windowFont);
+    // Stores the flag and rebuilds the font from the window's font; with no window
+    // font (null) only the flag is stored.
+    void SetBold(bool bold, const FontDescription* windowFont);
+    // Rebuilds the font with the face (or, without a name, the window's font) and
+    // height; without a name and without a window font nothing changes.
+    void SetFace(const char* name, int height, const FontDescription* windowFont);
     void ApplyLogFont(const FontDescription& description);
 
     ColorRef TextColor() const { return m_colorText; }

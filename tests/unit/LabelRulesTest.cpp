@@ -286,12 +286,13 @@ TEST(ColorLabelStateTest, ReadyPageSequenceGivesRedBoldArial18WithOtherFieldsZer
     EXPECT_EQ(label.Font(), DialogFont()) << "attach copies the control's font unchanged";
 
     label.SetTextColor(255);
-    label.SetBold(true, DialogFont());
+    const FontDescription dialogFont = DialogFont();
+    label.SetBold(true, &dialogFont);
     FontDescription bold = DialogFont();
     bold.weight = kFwBold;
     EXPECT_EQ(label.Font(), bold);
 
-    label.SetFace("Arial", 18, DialogFont());
+    label.SetFace("Arial", 18, &dialogFont);
     FontDescription expected;  // every field zero
     expected.height = 18;
     expected.weight = kFwBold;
@@ -312,12 +313,23 @@ TEST(ColorLabelStateTest, WeightFollowsTheBoldFlagNotTheWindowFont) {
     } rows[] = {{"clear", false, kFwNormal}, {"set", true, kFwBold}};
     for (const Row& row : rows) {
         ColorLabelState label(0, 0);
-        label.SetBold(row.bold, heavy);
-        label.SetFace("Arial", 18, heavy);
+        label.SetBold(row.bold, &heavy);
+        label.SetFace("Arial", 18, &heavy);
         EXPECT_EQ(label.Font().weight, row.weight) << row.name;
-        label.SetFace(nullptr, 12, heavy);
+        label.SetFace(nullptr, 12, &heavy);
         EXPECT_EQ(label.Font().weight, row.weight) << row.name << " without a face name";
     }
+}
+
+TEST(ColorLabelStateTest, WithoutAWindowFontOnlyTheFlagIsStored) {
+    ColorLabelState label(0, 0);
+    label.SetBold(true, nullptr);
+    label.SetFace(nullptr, 18, nullptr);
+    EXPECT_FALSE(label.HasFont());
+    EXPECT_TRUE(label.IsBold());
+    label.SetFace("Arial", 18, nullptr);  // a named face needs no window font
+    EXPECT_TRUE(label.HasFont());
+    EXPECT_EQ(label.Font().weight, kFwBold);
 }
 
 TEST(ColorLabelStateTest, FaceWithoutNameKeepsTheWindowFontWithNewHeightAndQuality) {

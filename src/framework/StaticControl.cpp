@@ -1,0 +1,74 @@
+#include "framework/StaticControl.h"
+
+#include "framework/CommonControls.h"
+
+namespace {
+// Our one subclass on a control; the reference data is the object.
+constexpr UINT_PTR kSubclassId = 0x50584C;
+}  // namespace
+
+StaticControl::~StaticControl() {
+    Detach();
+}
+
+bool StaticControl::SubclassWindow(HWND window) {
+    if (m_hWnd || !window || !::IsWindow(window)) return false;
+    m_hWnd = window;
+    PreSubclassWindow();
+    if (!::SetWindowSubclass(window, &StaticControl::SubclassProc, kSubclassId,
+                             reinterpret_cast<DWORD_PTR>(this))) {
+        m_hWnd = nullptr;
+        return false;
+    }
+    return true;
+}
+
+StaticControl* StaticControl::FromHandle(HWND window) {
+    DWORD_PTR refData = 0;
+    if (!window || !::GetWindowSubclass(window, &StaticControl::SubclassProc, kSubclassId, &refData))
+        return nullptr;
+    return reinterpret_cast<StaticControl*>(refData);
+}
+
+LRESULT StaticControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return Default(message, wParam, lParam);
+}
+
+LRESULT StaticControl::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefSubclassProc(m_hWnd, message, wParam, lParam);
+}
+
+HBRUSH StaticControl::OnCtlColorReflect(HDC) {
+    return nullptr;
+}
+
+void StaticControl::OnClickedReflect() {}
+
+void StaticControl::DestroyWindow() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);  // WM_NCDESTROY detaches the object
+}
+
+void StaticControl::PreSubclassWindow() {}
+
+void StaticControl::Detach() {
+    if (!m_hWnd) return;
+    ::RemoveWindowSubclass(m_hWnd, &StaticControl::SubclassProc, kSubclassId);
+    m_hWnd = nullptr;
+}
+
+LRESULT CALLBACK StaticControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR, DWORD_PTR refData) {
+    auto* self = reinterpret_cast<StaticControl*>(refData);
+    if (message == WM_NCDESTROY) {
+        // The object may outlive its window (the wizard's labels do): unbind it so a
+        // later data exchange can bind it to a new control.
+        self->Detach();
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+    try {
+        return self->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may unwind through the system's message dispatch.
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+}

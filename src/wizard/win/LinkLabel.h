@@ -1,0 +1,69 @@
+// A static text control of a dialog turned into a web link: link colours, an
+// underline, a hand cursor, a pointer poll while the pointer is over it, a size that
+// fits its text, and a click that opens its address with the shell or, failing that,
+// with the command registered for ".htm" files. It attaches to an existing static;
+// it never creates a window of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/GdiObjects.h"
+#include "framework/StaticControl.h"
+#include "system/SystemServices.h"
+#include "wizard/LabelRules.h"
+
+class CLinkLabel : public StaticControl {
+public:
+    CLinkLabel() = default;
+    ~CLinkLabel() override;
+
+    // Stores the address; when the window exists, fits the control to its text.
+    void SetAddress(const char* address);
+    // UNDERLINE_ALWAYS or UNDERLINE_HOVER.
+    void SetUnderlineMode(int mode);
+    void MarkVisited(bool visited);
+    void FitToText();
+    void LoadLinkCursor();
+    // A result above 32 means the address was opened.
+    static int OpenAddress(const char* address, int showCommand);
+    // 0 and the default value of root\subKey in out (at least 260 bytes), else the
+    // error of opening the key (or of reading it; an empty value counts as missing).
+    static long ReadClassDefault(RegKey root, const char* subKey, char* out);
+    // Kills the pointer poll, then destroys the window.
+    void DestroyWindow() override;
+
+    bool IsHovering() const { return m_bHovering; }
+    bool IsVisited() const { return m_bVisited; }
+    int GetUnderlineMode() const { return m_underlineMode; }
+    const std::string& GetAddress() const { return m_address; }
+    HCURSOR GetLinkCursor() const { return m_hLinkCursor; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColorReflect(HDC dc) override;
+    void OnClickedReflect() override { OnClicked(); }
+
+protected:
+    void PreSubclassWindow() override;
+
+private:
+    void OnClicked();
+    void OnMouseMove();
+    void OnTimer();
+    void SetControlFont(const GdiFont& font);
+    void InvalidateAll();
+
+    COLORREF m_colorLink = kLinkColor;
+    COLORREF m_colorVisited = kVisitedColor;
+    COLORREF m_colorHover = kHoverColor;
+    bool m_bHovering = false;
+    bool m_bVisited = false;
+    int m_underlineMode = UNDERLINE_HOVER;
+    bool m_bAutoSize = true;
+    std::string m_address;
+    GdiFont m_fontUnderlined;
+    GdiFont m_fontPlain;
+    HCURSOR m_hLinkCursor = nullptr;
+    UINT_PTR m_timerId = kLinkTimerId;
+};
