@@ -1,0 +1,10 @@
+// The install log of silent runs: "Pixmora_Install.log" in the current directory,
+// only ever appended to, one entry per call.
+#pragma once
+
+constexpr const char* kInstallLogName = "Pixmora_Install.log";
+
+// Appends "<short date> - <HH:MM:SS>: <text>" and a line of 48 hyphens. The text is
+// written unchanged, line breaks included. When the file cannot be opened the entry
+// is lost and nothing else happens.
+void AppendInstallLog(const char* text);

@@ -1,0 +1,81 @@
+#include "install/InstallFolders.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "install/PathText.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+constexpr char kFallbackFolder[] = "C:\\Pixmora\\";
+
+// Reads the default or a named string value of an open key into a kPathBufferSize
+// buffer. False when the value is missing or does not fit.
+bool ReadPathValue(RegKey key, const char* name, char* out) {
+    std::uint32_t size = kPathBufferSize;
+    return Sys().RegQueryValueEx(key, name, out, &size) == kErrorSuccess;
+}
+
+// The drive and directory of path, as _splitpath would split them: the drive is the
+// first two characters when the second is a colon; the directory runs up to and
+// including the last slash or backslash.
+void DriveAndDirectory(const char* path, char* out) {
+    std::size_t driveLength = (path[0] != '\0' && path[1] == ':') ? 2 : 0;
+    const char* rest = path + driveLength;
+    const char* lastSeparator = nullptr;
+    for (const char* c = rest; *c != '\0'; ++c)
+        if (*c == '\\' || *c == '/') lastSeparator = c;
+    std::size_t length =
+        driveLength + (lastSeparator ? static_cast<std::size_t>(lastSeparator - rest) + 1 : 0);
+    // path itself came from a kPathBufferSize buffer, so its prefix always fits.
+    std::memcpy(out, path, length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+void GetDefaultInstallFolder(char* out) {
+    std::snprintf(out, kPathBufferSize, "%s", kFallbackFolder);
+    RegKey key = 0;
+    if (Sys().RegOpenKeyEx(kHkeyLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", kKeyQueryValue,
+                           &key) != kErrorSuccess)
+        return;
+    char programFiles[kPathBufferSize];
+    bool read = ReadPathValue(key, "ProgramFilesDir", programFiles);
+    Sys().RegCloseKey(key);
+    if (!read) return;
+    std::size_t length = std::strlen(programFiles);
+    const char* separator = (length > 0 && programFiles[length - 1] == '\\') ? "" : "\\";
+    char composed[kPathBufferSize];
+    int written = std::snprintf(composed, sizeof composed, "%s%sPixmora", programFiles, separator);
+    // A Program Files path so long that the folder would not fit keeps the fallback.
+    if (written < 0 || written >= static_cast<int>(sizeof composed)) return;
+    std::memcpy(out, composed, static_cast<std::size_t>(written) + 1);
+}
+
+int FindExistingInstallFolder(char* out) {
+    out[0] = '\0';
+    RegKey key = 0;
+    if (Sys().RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\shell\\open\\command",
+                           kKeyQueryValue, &key) != kErrorSuccess)
+        return 0;
+    char command[kPathBufferSize];
+    bool read = ReadPathValue(key, nullptr, command);
+    Sys().RegCloseKey(key);
+    if (!read || command[0] == '\0') return 0;
+    if (!std::strstr(command, "pxmain32.exe")) return 0;
+
+    // The registered command is "\"<program path>\" \"%1\"": the path starts after the
+    // first character, whatever that is, and ends at the next quote or the end.
+    char program[kPathBufferSize];
+    const char* start = command + 1;
+    const char* quote = std::strchr(start, '"');
+    std::size_t length = quote ? static_cast<std::size_t>(quote - start) : std::strlen(start);
+    std::memcpy(program, start, length);
+    program[length] = '\0';
+
+    DriveAndDirectory(program, out);
+    AppendBackslash(out);
+    return 1;
+}

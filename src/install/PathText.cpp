@@ -1,0 +1,73 @@
+#include "install/PathText.h"
+
+#include <cstring>
+
+#include "system/SystemServices.h"
+
+void TrimSpaces(char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ') --length;
+    text[length] = '\0';
+    std::size_t lead = 0;
+    while (text[lead] == ' ') ++lead;
+    if (lead > 0) std::memmove(text, text + lead, length - lead + 1);
+}
+
+void AppendBackslash(char* text) {
+    std::size_t length = std::strlen(text);
+    if (length == 0 || length >= kPathBufferSize - 1 || text[length - 1] == '\\') return;
+    text[length] = '\\';
+    text[length + 1] = '\0';
+}
+
+namespace {
+
+// Enters folder and returns to where the process was, so that the check leaves the
+// current directory as it found it (the install log is written relative to it).
+bool CanEnterFolder(const char* folder) {
+    char saved[kPathBufferSize];
+    unsigned savedLength = Sys().GetCurrentDirectory(saved, sizeof saved);
+    bool haveSaved = savedLength > 0 && savedLength < sizeof saved;  // else it did not fit
+    if (!Sys().SetCurrentDirectory(folder)) return false;
+    if (haveSaved) Sys().SetCurrentDirectory(saved);
+    return true;
+}
+
+}  // namespace
+
+int CreateFolderTree(char* text) {
+    if (text[0] == '\0') return 0;
+    TrimSpaces(text);
+    if (text[0] == '\0') return 0;
+    AppendBackslash(text);
+    if (CanEnterFolder(text)) return 1;
+
+    // Rebuild the text level by level, creating each level as its backslash is reached.
+    // Only a doubled leading backslash survives as a prefix: a single leading backslash
+    // meets an empty text, which AppendBackslash leaves empty, so "\x" becomes "x\"
+    // relative to the current directory. The rebuilt text never grows past the source,
+    // since each source character adds at most one character.
+    char rebuilt[kPathBufferSize] = {};
+    std::size_t length = 0;
+    const char* read = text;
+    if (text[0] == '\\' && text[1] == '\\') {
+        rebuilt[0] = rebuilt[1] = '\\';
+        length = 2;
+        read += 2;
+    }
+    for (; *read != '\0'; ++read) {
+        if (*read != '\\') {
+            if (length + 1 >= sizeof rebuilt) break;
+            rebuilt[length++] = *read;
+            rebuilt[length] = '\0';
+            continue;
+        }
+        TrimSpaces(rebuilt);
+        Sys().CreateDirectory(rebuilt);  // an existing level or a bare drive simply fails
+        AppendBackslash(rebuilt);
+        length = std::strlen(rebuilt);
+    }
+    std::memcpy(text, rebuilt, length + 1);
+    AppendBackslash(text);
+    return CanEnterFolder(text) ? 1 : 0;
+}
