@@ -8,6 +8,7 @@
 #include "install/PathText.h"
 #include "install/Payload.h"
 #include "install/Settings.h"
+#include "integration/RegistrationStage.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -88,5 +89,6 @@ int RunInstall(const InstallRequest& request) {
         return Fail(request, IDS_CANT_INSTALL_ALL, folder, caption);
 
     RunSettingsStage(request);
+    RunRegistrationStage(request);  // reports nothing and cannot fail the run
     return 1;
 }

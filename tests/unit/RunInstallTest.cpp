@@ -52,8 +52,10 @@ TEST_F(RunInstallTest, WritesEveryPayloadFileBelowTheNewFolder) {
     EXPECT_TRUE(fake.messageBoxes.empty());
     EXPECT_FALSE(fake.FileExists(kLog));
     EXPECT_EQ(fake.currentDirectory, "C:\\Work");
-    // The settings stage ran on the same folder.
+    // The later stages ran on the same folder: the settings file, then the registration.
     EXPECT_EQ(fake.Profile("C:\\Apps\\Pix\\pxmain32.ini", "Language", "Lang"), "English");
+    EXPECT_EQ(fake.Value("HKCR\\Pixmora\\shell\\open\\command", "")->text,
+              "\"C:\\Apps\\Pix\\pxmain32.exe\" \"%1\"");
 }
 
 TEST_F(RunInstallTest, OverwritesFilesOfAnEarlierInstallReadOnlyIncluded) {
@@ -110,8 +112,9 @@ TEST_F(RunInstallTest, FailuresAreShownOrLoggedAndStopTheRun) {
                 EXPECT_EQ(f.messageBoxes[0].flags, kMbOk | kMbIconError) << name;
                 EXPECT_EQ(f.messageBoxes[0].owner, f.activeWindow) << name;
             }
-            // Nothing after the failing stage: no settings file anywhere.
+            // Nothing after the failing stage: no settings file, no registration.
             EXPECT_FALSE(f.FileExists("C:\\Pix\\pxmain32.ini")) << name;
+            EXPECT_TRUE(f.regWrites.empty()) << name;
         }
     }
 }
