@@ -6,10 +6,11 @@
 // explicit A names (MessageBoxA).
 #pragma once
 
+#include <windows.h>
+// The headers below need the declarations of <windows.h>.
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #undef CreateDirectory
 #undef FindWindow

@@ -8,11 +8,12 @@
  * Exit status: 0 read, 1 the file or its version information cannot be read,
  * 2 wrong arguments.
  */
+#include <windows.h>
+// <shellapi.h> needs the declarations of <windows.h>.
 #include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <windows.h>
 
 static int PrintVersion(const char* path) {
     FILE* file = fopen(path, "rb");
