@@ -1,0 +1,79 @@
+"""Foundation checks under Wine: the payload's version resources, the viewer stand-in's
+window and a default silent install. They also prove the harness itself."""
+
+import os
+import unittest
+
+import harness
+
+INSTALL_DIR = r"C:\Program Files\Pixmora"
+
+# The 30 payload files as an installation lays them out below its folder.
+PAYLOAD_FILES = [
+    "pxmain32.exe", "pm_uninstall.exe", "pxmain32.chm", "px_about.txt", "px_changes.txt",
+    "px_options.txt", "px_plugins.txt", "px_languages.txt",
+    r"Toolbars\Classic_24.txt", r"Toolbars\Compact_16.txt", r"Toolbars\Large_48.txt",
+    r"Toolbars\Medium_32.txt", r"Toolbars\Classic_24.png", r"Toolbars\Compact_16.png",
+    r"Toolbars\Medium_32.png", r"Toolbars\Large_48.png",
+    r"Plugins\Glyphs.dll", r"Plugins\Movie.dll", r"Plugins\Filters.dll", r"Plugins\Sketch.dll",
+    r"Plugins\TextConv.dll", r"Plugins\ScreenGrab.dll", r"Plugins\Utility.dll",
+    r"Plugins\TagInfo.dll", r"Plugins\Lossless.dll", r"Plugins\ShowMaker.exe",
+    r"Languages\German.dll",
+    r"Html\thumbpage.html", r"Html\showpage.html", r"Html\framepage.html",
+]
+
+def probe_fields(output):
+    """verprobe prints one name=value line per field."""
+    return dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+
+
+class PayloadVersionTest(harness.WineTestCase):
+    def probe(self, *args):
+        probe = self.wine.copy_in(harness.Config.test_program("verprobe.exe"), r"C:\harness\verprobe.exe")
+        result = self.wine.wine(probe, *args, label="verprobe")
+        self.assertEqual(result.status, 0, result.stdout + result.stderr)
+        return probe_fields(result.stdout)
+
+    def test_glyphs_reads_back_as_stock_plugin(self):
+        target = self.wine.copy_in(harness.Config.payload_file(r"Plugins\Glyphs.dll"), r"C:\probe\Glyphs.dll")
+        fields = self.probe(target)
+        self.assertEqual((fields.get("product"), fields.get("file"), fields.get("company"), fields.get("size")),
+                         ("4.3.0.0", "4.3.0.0", "Orvel Dunmark", "226816"))
+
+    def test_viewer_icons_used_by_shortcuts_resolve(self):
+        target = self.wine.copy_in(harness.Config.payload_file("pxmain32.exe"), r"C:\probe\pxmain32.exe")
+        fields = self.probe("/icons", target)
+        self.assertGreaterEqual(int(fields["icons"]), 10)
+        for index in (0, 7, 8, 9):
+            self.assertNotEqual(fields.get("icon%d" % index, "missing"), "missing", "icon %d" % index)
+        self.assertEqual(len({fields["icon7"], fields["icon8"], fields["icon9"]}), 3,
+                         "icons 7, 8 and 9 must be different pictures")
+
+
+class ViewerStandInTest(harness.WineTestCase):
+    def test_window_is_found_by_class_and_closes(self):
+        self.assertFalse(self.wine.find_window("Pixmora", 0))
+        viewer = self.wine.start_viewer()
+        self.assertTrue(self.wine.find_window("Pixmora", 0))
+        self.assertTrue(self.wine.stop_viewer(viewer))
+        self.assertIsNotNone(viewer.poll(), "the viewer kept running after WM_CLOSE")
+        self.assertFalse(self.wine.find_window("Pixmora", 0))
+
+
+class DefaultSilentInstallTest(harness.WineTestCase):
+    def test_writes_payload_into_program_files(self):
+        run = self.wine.run_setup("/silent")
+        self.assertEqual(run.status, 0)
+        self.assertEqual(self.wine.files_under(INSTALL_DIR),
+                         sorted(PAYLOAD_FILES + ["pxmain32.ini"], key=str.lower))
+        # Each file carries the bytes of its own build output, so a resource number
+        # mixed up between two rows shows here.
+        for name in PAYLOAD_FILES:
+            with self.subTest(name):
+                with open(harness.Config.payload_file(name), "rb") as f:
+                    self.assertEqual(self.wine.read_bytes(INSTALL_DIR + "\\" + name), f.read())
+        self.assertIsNone(self.wine.install_log(), "a successful silent run wrote a log entry")
+
+
+if __name__ == "__main__":
+    unittest.main()
