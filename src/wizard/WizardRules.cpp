@@ -39,6 +39,11 @@ void ApplyChange(WindowHandle sheet, int buttonId, Change change) {
 
 }  // namespace
 
+TitleFontSpec ChooseTitleFont(const OsVersion& version) {
+    if (version.platform == kPlatformNt && version.major > 4) return {20, 700, 4, "Arial"};
+    return {20, 600, 4, "MS Sans Serif"};
+}
+
 int NextEnabledPageId(const PageSlot* pages, int pageCount, int activeIndex, bool forward) {
     const int step = forward ? 1 : -1;
     for (int i = activeIndex + step; i >= 0 && i < pageCount; i += step) {

@@ -44,6 +44,17 @@ constexpr unsigned kViewerStartPauseMs = 50;
 constexpr int kViewerFrontTries = 5;
 constexpr unsigned kViewerFrontRetryMs = 500;
 
+// The heading font of pages 0, 3 and 4; the other fields of the font are zero.
+struct TitleFontSpec {
+    int height;  // positive: cell height in logical units
+    int weight;
+    int quality;  // 4: antialiased
+    const char* face;
+};
+
+// Semibold "MS Sans Serif", or bold "Arial" on Windows NT after version 4.
+TitleFontSpec ChooseTitleFont(const OsVersion& version);
+
 // One page as navigation sees it.
 struct PageSlot {
     int templateId;

@@ -51,6 +51,39 @@ TEST_P(NavigationTest, GivesTheNearestEnabledTemplate) {
 INSTANTIATE_TEST_SUITE_P(Pages, NavigationTest, ::testing::ValuesIn(kNavigationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Title font ----------------------------------------------------------------------
+
+struct FontCase {
+    const char* name;
+    OsVersion version;
+    int weight;
+    const char* face;
+};
+
+const FontCase kFontCases[] = {
+    {"windows_95", {kPlatformWindows, 4, 0}, 600, "MS Sans Serif"},
+    {"windows_me_reports_major_4", {kPlatformWindows, 4, 90}, 600, "MS Sans Serif"},
+    {"nt4", {kPlatformNt, 4, 0}, 600, "MS Sans Serif"},
+    {"windows_2000", {kPlatformNt, 5, 0}, 700, "Arial"},
+    {"windows_xp", {kPlatformNt, 5, 1}, 700, "Arial"},
+    {"windows_8_and_later_report_6_2", {kPlatformNt, 6, 2}, 700, "Arial"},
+    {"a_9x_system_with_a_high_major_is_not_nt", {kPlatformWindows, 5, 0}, 600, "MS Sans Serif"},
+};
+
+class TitleFontTest : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(TitleFontTest, BoldArialOnlyOnNtAfterVersion4) {
+    const FontCase& c = GetParam();
+    const TitleFontSpec spec = ChooseTitleFont(c.version);
+    EXPECT_EQ(spec.height, 20);
+    EXPECT_EQ(spec.quality, 4);
+    EXPECT_EQ(spec.weight, c.weight);
+    EXPECT_STREQ(spec.face, c.face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, TitleFontTest, ::testing::ValuesIn(kFontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Buttons of the sheet ------------------------------------------------------------
 
 constexpr WindowHandle kSheet = 0x900;
