@@ -60,6 +60,27 @@ class ViewerStandInTest(harness.WineTestCase):
         self.assertFalse(self.wine.find_window("Pixmora", 0))
 
 
+class ExactCommandLineTest(harness.WineTestCase):
+    """The cases rely on the program seeing exactly the line they wrote; Wine's own
+    argument handling would move quotes and fold blanks."""
+
+    def test_program_receives_the_line_unchanged(self):
+        viewer = harness.Config.payload_file("pxmain32.exe")
+        self.wine.copy_in(viewer, r"C:\harness\pxmain32.exe")
+        self.wine.copy_in(viewer, r"C:\A B\pxmain32.exe")
+        self.wine.env_extra["PIXMORA_VIEWER_LOG"] = r"C:\harness\viewer.log"
+        rows = [
+            ("quotes inside an argument, two blanks", b'pxmain32.exe /exit-after=1 /folder="C:\\A B"  /desktop=1'),
+            ("quoted program path with a blank", b'"C:\\A B\\pxmain32.exe" /exit-after=1 x'),
+            ("ANSI character, trailing blank", b"pxmain32.exe /exit-after=1 caf\xe9 "),
+        ]
+        for name, line in rows:
+            with self.subTest(name):
+                self.wine.run_exact(line)
+                logged = self.wine.read_bytes(r"C:\harness\viewer.log").split(b"\r\n")[-2]
+                self.assertEqual(logged, line)
+
+
 class DefaultSilentInstallTest(harness.WineTestCase):
     def test_writes_payload_into_program_files(self):
         run = self.wine.run_setup("/silent")
