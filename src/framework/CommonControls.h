@@ -4,9 +4,10 @@
 // <commctrl.h> from bringing the macro back.
 #pragma once
 
-// clang-format off: <commctrl.h> needs <windows.h> before it.
-#include <commctrl.h>
+// <commctrl.h> needs <windows.h> before it.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
 // clang-format on
 
 #ifdef PropertySheet

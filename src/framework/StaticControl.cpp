@@ -5,6 +5,9 @@
 namespace {
 // Our one subclass on a control; the reference data is the object.
 constexpr UINT_PTR kSubclassId = 0x50584C;
+// The same object as a window property, so that the parent can find it from the
+// control's handle (GetWindowSubclass is not exported by name everywhere).
+constexpr char kObjectProperty[] = "Pixmora.StaticControl";
 }  // namespace
 
 StaticControl::~StaticControl() {
@@ -20,14 +23,13 @@ bool StaticControl::SubclassWindow(HWND window) {
         m_hWnd = nullptr;
         return false;
     }
+    ::SetPropA(window, kObjectProperty, this);
     return true;
 }
 
 StaticControl* StaticControl::FromHandle(HWND window) {
-    DWORD_PTR refData = 0;
-    if (!window || !::GetWindowSubclass(window, &StaticControl::SubclassProc, kSubclassId, &refData))
-        return nullptr;
-    return reinterpret_cast<StaticControl*>(refData);
+    if (!window) return nullptr;
+    return static_cast<StaticControl*>(::GetPropA(window, kObjectProperty));
 }
 
 LRESULT StaticControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,6 +54,7 @@ void StaticControl::PreSubclassWindow() {}
 
 void StaticControl::Detach() {
     if (!m_hWnd) return;
+    ::RemovePropA(m_hWnd, kObjectProperty);
     ::RemoveWindowSubclass(m_hWnd, &StaticControl::SubclassProc, kSubclassId);
     m_hWnd = nullptr;
 }
