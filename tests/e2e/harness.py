@@ -35,6 +35,7 @@ Run one case by hand (after the template exists, e.g. from an earlier ctest run)
         python3 -m unittest test_foundation.ViewerStandInTest
 """
 
+import atexit
 import codecs
 import contextlib
 import importlib
@@ -127,6 +128,31 @@ class Config:
 
 
 # ------------------------------------------------------------------ process helpers
+
+# ctest kills a case that outlives its TIMEOUT without a chance to clean up, which
+# would leave its wine server running. So a case ends itself a little earlier: every
+# wait is cut to this deadline (time.monotonic(); None for no limit).
+_deadline = None
+# Prefixes with a server and Xvfb instances still running, ended at exit whatever
+# happened (an interrupt, a harness error outside a test).
+_live = set()
+
+
+def _stop_everything():
+    for item in list(_live):
+        with contextlib.suppress(Exception):
+            item.stop()
+
+
+atexit.register(_stop_everything)
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+
+def _time_left(timeout):
+    if _deadline is None:
+        return timeout
+    return max(0.1, min(timeout, _deadline - time.monotonic()))
+
 
 def _base_env():
     env = {k: v for k, v in os.environ.items()
@@ -622,6 +648,7 @@ class Xvfb:
         finally:
             os.close(read_fd)
         self.display = ":" + number.decode().strip()
+        _live.add(self)
         return self
 
     def screenshot(self, path):
@@ -640,6 +667,7 @@ class Xvfb:
             except subprocess.TimeoutExpired:
                 _kill_group(self.process)
         self.process = None
+        _live.discard(self)
 
 
 # ------------------------------------------------------------------- Wine prefixes
@@ -701,6 +729,7 @@ class WinePrefix:
         """A persistent server makes each later Wine command start in a fraction of the
         time; it ends with stop()."""
         if not self._server_running:
+            _live.add(self)
             self._wait(self._spawn([WINESERVER, "-p"], "wineserver-p"), 60)
             self._server_running = True
 
@@ -713,9 +742,10 @@ class WinePrefix:
         self._background = []
         socket_dir = _wine_socket_dir(self.prefix)
         if os.path.isdir(self.prefix):
-            self._wait(self._spawn([WINESERVER, "-k"], "wineserver-k"), 60, check=False)
-            self._wait(self._spawn([WINESERVER, "-w"], "wineserver-w"), 60, check=False)
+            self._wait(self._spawn([WINESERVER, "-k"], "wineserver-k"), 60, check=False, limited=False)
+            self._wait(self._spawn([WINESERVER, "-w"], "wineserver-w"), 60, check=False, limited=False)
         self._server_running = False
+        _live.discard(self)
         if socket_dir:
             shutil.rmtree(socket_dir, ignore_errors=True)
 
@@ -739,9 +769,9 @@ class WinePrefix:
         process.args_list = args
         return process
 
-    def _wait(self, process, timeout, check=True):
+    def _wait(self, process, timeout, check=True, limited=True):
         try:
-            status = process.wait(timeout)
+            status = process.wait(_time_left(timeout) if limited else timeout)
         except subprocess.TimeoutExpired:
             _kill_group(process)
             # Whatever the command waited on (a window nobody answers, say) dies with
@@ -749,8 +779,8 @@ class WinePrefix:
             subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=60)
             self._server_running = False
-            raise HarnessError("%s did not finish within %s s (output in %s.*)"
-                               % (process.args_list, timeout, process.stem))
+            raise HarnessError("%s did not finish within %s s or the case's time ran out "
+                               "(output in %s.*)" % (process.args_list, timeout, process.stem))
         result = CommandResult(process.args_list, status, process.stem + ".out", process.stem + ".err")
         if check and status != 0:
             raise HarnessError("%s failed with status %d: %s" % (process.args_list, status, result.stderr[-2000:]))
@@ -1042,6 +1072,9 @@ class WineTestCase(unittest.TestCase):
     needs_wine = True
 
     def setUp(self):
+        global _deadline
+        # Leave room for the cleanup before ctest's own limit strikes.
+        _deadline = time.monotonic() + max(30, self.timeout - 30)
         self._prefixes = []
         self._count = 0
         self.xvfb = None
