@@ -7,6 +7,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND PIXMORA_WIN_LINK_OPTIONS -Wl,--high-entropy-va)
 endif()
 add_link_options(${PIXMORA_WIN_LINK_OPTIONS})
+# No symbol table in what we ship: it is of no use on a user's machine and would
+# carry source file names into the binaries.
+set(PIXMORA_WIN_STRIP -s)
 
 add_subdirectory(payload)
 
@@ -14,6 +17,7 @@ file(GLOB PIXMORA_WIN_SOURCES CONFIGURE_DEPENDS
   src/app/win/*.cpp src/system/win32/*.cpp src/framework/*.cpp src/wizard/win/*.cpp)
 add_executable(pixmora-setup WIN32 ${PIXMORA_WIN_SOURCES} resources/setup.rc)
 target_link_libraries(pixmora-setup PRIVATE pixmora_core shell32 ole32 uuid comctl32 gdi32 user32 advapi32)
+target_link_options(pixmora-setup PRIVATE ${PIXMORA_WIN_STRIP})
 include(resources/Resources.cmake)
 
 add_subdirectory(tests/e2e/win)
