@@ -72,8 +72,14 @@ def report_changes(wine, files_before, registry_before, registry_after):
     for path in shortcuts:
         link = wine.shortcut(path)
         print("  " + path)
-        print("      target %s  arguments %r" % (link.target or link.relative_path, link.arguments or ""))
-        print("      icon %s,%s  description %r" % (link.icon_location, link.icon_index, link.description or ""))
+        details = ["-> " + (link.target or link.relative_path or "?")]
+        if link.arguments:
+            details.append("arguments %r" % link.arguments)
+        if link.icon_location:
+            details.append("icon %s,%d" % (link.icon_location, link.icon_index or 0))
+        if link.description:
+            details.append("description %r" % link.description)
+        print("      " + "  ".join(details))
 
     changes = [c for c in registry_after.changes_since(registry_before)
                if not any(c[0].lower().startswith(k.lower()) for k in NOISE_KEYS)]
@@ -92,6 +98,17 @@ def report_changes(wine, files_before, registry_before, registry_after):
     else:
         for line in log.decode("cp1252", "replace").splitlines():
             print("  " + line)
+
+    areas = {}
+    for key, _, _, _ in changes:
+        area = "\\".join(key.split("\\")[:3])
+        areas[area] = areas.get(area, 0) + 1
+    folders = sorted({p.rsplit("\\", 1)[0] for p in others}, key=str.lower)
+    print("\nSummary:")
+    print("  %d files in %s" % (len(others), ", ".join(folders) or "no folder"))
+    print("  %d shortcuts in %s" % (len(shortcuts), ", ".join(sorted({p.rsplit("\\", 1)[0] for p in shortcuts})) or "no folder"))
+    print("  %d registry values: %s" % (len(changes), ", ".join("%s %d" % item for item in sorted(areas.items())) or "none"))
+    print("  install log: %s" % ("%d bytes" % len(log) if log is not None else "none"))
 
 
 def prepare_prefix(work):
@@ -134,15 +151,15 @@ def run_wizard(wine, arguments, screenshot):
     xvfb = harness.Xvfb(wine.log_dir).start()
     try:
         wine.set_display(xvfb.display)
-        launcher = wine._install_helper(harness.Config.launcher_exe())
         wine.install_setup()
-        line = wine.unix_path(r"C:\harness\wizard-line.txt")
-        with open(line, "w") as f:
-            f.write(command_line)
-        wine.start_background(launcher, "-d", DEMO_CWD, "-f", wine.win_path(line), label="wizard")
         print("Opening the wizard under Xvfb %s: %s" % (xvfb.display, command_line))
+        setup = wine.start_exact(command_line, cwd=DEMO_CWD)
         if not wine.find_window("#32770", 60000):
-            print("No wizard window appeared (see %s)" % wine.log_dir)
+            if not setup.running():
+                print("The setup ended without showing the wizard: exit status "
+                      + describe_status(setup.wait().status))
+            else:
+                print("No wizard window appeared (see %s)" % wine.log_dir)
             return 1
         time.sleep(3)  # let every control paint before the picture is taken
         xvfb.screenshot(screenshot)

@@ -672,6 +672,27 @@ class Xvfb:
 
 # ------------------------------------------------------------------- Wine prefixes
 
+class Background:
+    """A program started by start_exact."""
+
+    def __init__(self, wine, process, command_line, status_path):
+        self.wine = wine
+        self.process = process
+        self.command_line = command_line
+        self.status_path = status_path
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout=120):
+        """Waits for the program's end and returns its RunResult."""
+        result = self.wine._wait(self.process, timeout, check=False)
+        if not os.path.exists(self.status_path):
+            raise HarnessError("launch.exe could not start %r: %s" % (self.command_line, result.stderr))
+        with open(self.status_path) as f:
+            return RunResult(self.command_line, int(f.read().strip()), result)
+
+
 def _wine_socket_dir(prefix):
     """The wine server's socket folder for a prefix (Debian keeps it under a private
     /tmp folder named in <prefix>/wineserver), or None."""
@@ -915,10 +936,7 @@ class WinePrefix:
             self.copy_in(host_path, target)
         return target
 
-    def run_exact(self, command_line, cwd=r"C:\work", timeout=120):
-        """Starts a program with exactly this command line (str in the ANSI code page,
-        or bytes) from launch.exe in C:\\harness, waits, and returns its exit status.
-        A bare program name is found in C:\\harness first, then in `cwd`."""
+    def _launch_args(self, command_line, cwd):
         launcher = self._install_helper(Config.launcher_exe())
         os.makedirs(self.unix_path(cwd), exist_ok=True)
         self._counter += 1
@@ -926,12 +944,25 @@ class WinePrefix:
         status_path = self.unix_path(r"C:\harness\status-%03d.txt" % self._counter)
         with open(line_path, "wb") as f:
             f.write(command_line if isinstance(command_line, bytes) else command_line.encode("cp1252"))
-        result = self.wine(launcher, "-d", cwd, "-o", self.win_path(status_path),
-                           "-f", self.win_path(line_path), timeout=timeout, label="launch")
+        args = [launcher, "-d", cwd, "-o", self.win_path(status_path), "-f", self.win_path(line_path)]
+        return args, status_path
+
+    def run_exact(self, command_line, cwd=r"C:\work", timeout=120):
+        """Starts a program with exactly this command line (str in the ANSI code page,
+        or bytes) from launch.exe in C:\\harness, waits, and returns its exit status.
+        A bare program name is found in C:\\harness first, then in `cwd`."""
+        args, status_path = self._launch_args(command_line, cwd)
+        result = self.wine(*args, timeout=timeout, label="launch")
         if not os.path.exists(status_path):
             raise HarnessError("launch.exe could not start %r: %s" % (command_line, result.stderr))
         with open(status_path) as f:
             return RunResult(command_line, int(f.read().strip()), result)
+
+    def start_exact(self, command_line, cwd=r"C:\work"):
+        """Like run_exact without waiting (a wizard to be driven, say). Returns a
+        Background whose wait() gives the RunResult; stop() ends it at the latest."""
+        args, status_path = self._launch_args(command_line, cwd)
+        return Background(self, self.start_background(*args, label="launch-bg"), command_line, status_path)
 
     def install_setup(self, win_path=r"C:\harness\pixmora-setup.exe"):
         """Copies the win64 build's setup into the prefix (once per path)."""
