@@ -1,0 +1,146 @@
+/* Bounded texts, path comparison, the list of leftovers and the log. */
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "Uninstall.h"
+
+int FormatText(char* out, size_t size, const char* format, ...) {
+    if (size == 0) return 0;
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(out, size, format, args);
+    va_end(args);
+    if (length < 0 || (size_t)length >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+void NormalizePath(const char* in, char* out, size_t size) {
+    char full[MAX_PATH];
+    char longForm[MAX_PATH];
+    if (size == 0) return;
+    DWORD length = GetFullPathNameA(in, sizeof full, full, NULL);
+    if (length == 0 || length >= sizeof full) {
+        FormatText(out, size, "%s", in);
+        return;
+    }
+    /* A path given in 8.3 form (C:\PROGRA~1\...) and its long form name the
+     * same file; only an existing file or folder has a long form to look up. */
+    length = GetLongPathNameA(full, longForm, sizeof longForm);
+    if (length == 0 || length >= sizeof longForm) {
+        FormatText(out, size, "%s", full);
+        return;
+    }
+    FormatText(out, size, "%s", longForm);
+}
+
+static void DropTrailingBackslash(char* path) {
+    size_t length = strlen(path);
+    /* "C:\" keeps its backslash: "C:" would mean the drive's current folder. */
+    if (length > 3 && path[length - 1] == '\\') path[length - 1] = '\0';
+}
+
+int SamePath(const char* a, const char* b) {
+    char first[MAX_PATH];
+    char second[MAX_PATH];
+    if (!a[0] || !b[0]) return 0;
+    NormalizePath(a, first, sizeof first);
+    NormalizePath(b, second, sizeof second);
+    if (!first[0] || !second[0]) return 0;
+    DropTrailingBackslash(first);
+    DropTrailingBackslash(second);
+    return lstrcmpiA(first, second) == 0;
+}
+
+int StartsWithNoCase(const char* text, const char* prefix) {
+    size_t length = strlen(prefix);
+    return strlen(text) >= length && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text, (int)length,
+                                                    prefix, (int)length) == CSTR_EQUAL;
+}
+
+void LoadText(UINT id, char* out, int size) {
+    if (size <= 0) return;
+    if (LoadStringA(GetModuleHandleA(NULL), id, out, size) <= 0) out[0] = '\0';
+}
+
+void AddText(TextList* list, const char* format, ...) {
+    char text[2 * MAX_PATH + 64];
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0) return;
+    /* A description too long for the buffer is kept cut rather than lost. */
+    if (list->count == list->capacity) {
+        int capacity = list->capacity ? list->capacity * 2 : 16;
+        char** items = realloc(list->items, (size_t)capacity * sizeof *items);
+        if (!items) return;
+        list->items = items;
+        list->capacity = capacity;
+    }
+    char* copy = malloc(strlen(text) + 1);
+    if (!copy) return;
+    strcpy(copy, text);
+    list->items[list->count++] = copy;
+}
+
+void FreeTextList(TextList* list) {
+    for (int i = 0; i < list->count; ++i) free(list->items[i]);
+    free(list->items);
+    list->items = NULL;
+    list->count = list->capacity = 0;
+}
+
+void AppendLog(const char* logPath, const char* text) {
+    char date[256];
+    SYSTEMTIME now;
+    /* Text mode: each line feed, those inside the text too, is stored as CR LF,
+     * as the setup writes its entries into the same file. */
+    FILE* file = fopen(logPath[0] ? logPath : kLogName, "a");
+    if (!file) return;
+    if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, NULL, NULL, date, sizeof date) == 0)
+        date[0] = '\0';
+    GetLocalTime(&now);
+    fprintf(file, "%s - %02u:%02u:%02u: %s\n", date, now.wHour, now.wMinute, now.wSecond, text);
+    fputs("------------------------------------------------\n", file);
+    fclose(file);
+}
+
+/* Appends `text` to the message when it fits whole; returns 0 once it does not. */
+static int AppendToMessage(char* message, size_t size, const char* text) {
+    size_t used = strlen(message);
+    size_t length = strlen(text);
+    if (used + length >= size) return 0;
+    memcpy(message + used, text, length + 1);
+    return 1;
+}
+
+void ReportLeftovers(const Leftovers* list, const char* logPath, int silent) {
+    char prefix[128];
+    char entry[sizeof prefix + 2 * MAX_PATH + 64];
+    LoadText(IDS_NOT_REMOVED, prefix, sizeof prefix);
+    for (int i = 0; i < list->count; ++i) {
+        /* Cut rather than dropped: the entry still says what was left. */
+        snprintf(entry, sizeof entry, "%s%s", prefix, list->items[i]);
+        AppendLog(logPath, entry);
+    }
+    if (silent || list->count == 0) return;
+
+    char caption[128];
+    char message[2048];
+    LoadText(IDS_CAPTION, caption, sizeof caption);
+    LoadText(IDS_PARTLY_REMOVED, message, sizeof message);
+    for (int i = 0; i < list->count; ++i) {
+        if (!AppendToMessage(message, sizeof message, "\n") ||
+            !AppendToMessage(message, sizeof message, list->items[i])) {
+            /* The log has them all; the box shows what fits. */
+            AppendToMessage(message, sizeof message, "\n...");
+            break;
+        }
+    }
+    MessageBoxA(NULL, message, caption, MB_OK | MB_ICONWARNING);
+}
