@@ -37,6 +37,9 @@ constexpr int kIdNotice = 1044;
 constexpr int kIdProbeButton = 1100;
 constexpr int kIdThrowButton = 1101;
 constexpr UINT_PTR kScriptTimer = 7;
+// The sheet moves and sizes itself after its pages are created: screen positions are
+// logged once it has settled.
+constexpr UINT_PTR kLayoutTimer = 8;
 
 FILE* g_log = nullptr;
 
@@ -93,6 +96,8 @@ private:
 };
 
 class TestSheet;
+class TestPage;
+TestPage* g_pages[3] = {};
 
 class TestPage : public PropertyPage {
 public:
@@ -132,7 +137,7 @@ public:
 
     BOOL OnInitDialog() override {
         Log("sheet-init active=%d pages=%d", GetActiveIndex(), GetPageCount());
-        if (m_bScript) ::SetTimer(GetSafeHwnd(), kScriptTimer, 150, nullptr);
+        ::SetTimer(GetSafeHwnd(), m_bScript ? kScriptTimer : kLayoutTimer, m_bScript ? 150 : 500, nullptr);
         return PropertySheet::OnInitDialog();
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
@@ -142,6 +147,12 @@ public:
     void OnTimer(UINT_PTR id) override {
         if (id == kScriptTimer) {
             Step();
+        } else if (id == kLayoutTimer) {
+            ::KillTimer(GetSafeHwnd(), kLayoutTimer);
+            LogRect("link-screen", m_link.GetSafeHwnd(), nullptr);
+            LogRect("notice-screen", m_notice.GetSafeHwnd(), nullptr);
+            LogRect("page-screen", g_pages[0]->GetSafeHwnd(), nullptr);
+            Log("settled");
         } else {
             PropertySheet::OnTimer(id);
         }
@@ -176,8 +187,6 @@ void TestPage::DoDataExchange(DataExchange* dx) {
     m_sheet->m_notice.SetFace("Arial", 18, true);
     if (!first) return;
     LogRect("link-after", GetDlgItem(kIdLink), GetSafeHwnd());
-    LogRect("link-screen", GetDlgItem(kIdLink), nullptr);
-    LogRect("notice-screen", GetDlgItem(kIdNotice), nullptr);
     Log("link-address %s", m_sheet->m_link.GetAddress().c_str());
     Log("link-cursor %d", m_sheet->m_link.GetLinkCursor() ? 1 : 0);
     LONG style = ::GetWindowLongA(GetDlgItem(kIdLink), GWL_STYLE);
@@ -205,8 +214,6 @@ LRESULT TestPage::OnWizardBack() {
     Log("wizback %d active=%d result=%ld", GetTemplateId(), ActiveIndex(), static_cast<long>(m_backResult));
     return m_backResult;
 }
-
-TestPage* g_pages[3] = {};
 
 void TestSheet::Step() {
     switch (m_step++) {
