@@ -39,12 +39,15 @@ static PSECURITY_DESCRIPTOR MakePrivateDescriptor(void) {
 
     HANDLE token;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return NULL;
-    BYTE buffer[256];
+    union {
+        TOKEN_USER user;
+        BYTE bytes[256]; /* room for the SID that follows */
+    } info;
     DWORD length = 0;
     char* sidText = NULL;
     PSECURITY_DESCRIPTOR descriptor = NULL;
-    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &length) &&
-        convertSid(((TOKEN_USER*)buffer)->User.Sid, &sidText)) {
+    if (GetTokenInformation(token, TokenUser, &info, sizeof info, &length) &&
+        convertSid(info.user.User.Sid, &sidText)) {
         char text[256];
         /* Protected (P): nothing is inherited from the parent folder. */
         if (FormatText(text, sizeof text, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%s)", sidText) &&

@@ -57,9 +57,13 @@ int SamePath(const char* a, const char* b) {
 }
 
 int StartsWithNoCase(const char* text, const char* prefix) {
-    size_t length = strlen(prefix);
-    return strlen(text) >= length && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text, (int)length,
-                                                    prefix, (int)length) == CSTR_EQUAL;
+    /* The prefixes are ASCII names; a locale's case rules have no say in them. */
+    for (; *prefix; ++text, ++prefix) {
+        char a = (*text >= 'A' && *text <= 'Z') ? (char)(*text - 'A' + 'a') : *text;
+        char b = (*prefix >= 'A' && *prefix <= 'Z') ? (char)(*prefix - 'A' + 'a') : *prefix;
+        if (a != b) return 0;
+    }
+    return 1;
 }
 
 void LoadText(UINT id, char* out, int size) {

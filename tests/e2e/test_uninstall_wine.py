@@ -90,41 +90,44 @@ class RoundTripTest(harness.WineTestCase):
     timeout = 900
 
     # What an install with every option writes on each generation: the uninstall
-    # must find all of it, or the comparison at the end shows what it left.
+    # must find all of it, or the comparison at the end shows what it left. One row
+    # puts the shortcuts into the folders of all users.
     ROWS = [
-        ("win2k", [CLASSES + r"\Pixmora", CLASSES + r"\Applications\pxmain32.exe", UNINSTALL_KEY,
-                   CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg"]),
-        ("winxp", [CLASSES + r"\Pixmora", CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg",
-                   FILE_EXTS + r"\.jpg"]),
-        ("win10", [CLASSES + r"\Pixmora", CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg",
-                   FILE_EXTS + r"\.jpg\UserChoice", r"HKLM\Software\Pixmora\Capabilities",
-                   CLASSES + r"\Directory\shell\Browse with &Pixmora"]),
+        ("win2k", EVERY_OPTION + " /allusers=1", harness.COMMON_PROGRAMS,
+         [CLASSES + r"\Pixmora", CLASSES + r"\Applications\pxmain32.exe", UNINSTALL_KEY,
+          CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg"]),
+        ("winxp", EVERY_OPTION, harness.USER_PROGRAMS,
+         [CLASSES + r"\Pixmora", CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg", FILE_EXTS + r"\.jpg"]),
+        ("win10", EVERY_OPTION, harness.USER_PROGRAMS,
+         [CLASSES + r"\Pixmora", CLASSES + r"\.jpg", CLASSES + r"\Pixmora.jpg",
+          FILE_EXTS + r"\.jpg\UserChoice", r"HKLM\Software\Pixmora\Capabilities",
+          CLASSES + r"\Directory\shell\Browse with &Pixmora"]),
     ]
 
     def test_uninstall_leaves_only_settings_and_user_files(self):
-        for version, installed_keys in self.ROWS:
+        for version, options, programs, installed_keys in self.ROWS:
             with self.subTest(version), self.fresh_prefix(version, windows_version=version) as wine:
                 registry_before = wine.registry()
                 tree_before = drive_tree(wine)
 
-                install(self, wine, EVERY_OPTION)
+                install(self, wine, options)
                 wine.write_file(INSTALL_DIR + r"\notes.txt", b"mine")
                 wine.write_file(INSTALL_DIR + r"\Plugins\Mine.dll", b"mine too")
                 installed = wine.registry()
                 for key in installed_keys:
                     self.assertIn(key, installed)
-                programs = wine.user_folder(harness.USER_PROGRAMS)
-                self.assertTrue(wine.exists(programs + r"\Pixmora\Pixmora 4.41.lnk"))
+                self.assertTrue(wine.exists(wine.user_folder(programs) + r"\Pixmora\Pixmora 4.41.lnk"))
 
                 self.assertEqual(uninstall(wine), 0)
                 self.assertIsNone(wine.install_log())
                 self.assertFalse(wine.exists(INSTALL_DIR + r"\pm_uninstall.exe"))
-                # The copy that removed it waits in a private temporary folder for
-                # the next start, which Wine's restart stands in for.
-                pending = wine.registry().data(*PENDING)
-                self.assertEqual(len(pending or []), 3, pending)
-                self.assertTrue(pending[0].endswith("\\pm_uninstall.exe"), pending)
-                self.assertEqual(pending[2], pending[0].rsplit("\\", 1)[0])
+                # The copy that removed it waits in a private temporary folder for the
+                # next start (Wine's restart stands in for it): deletions are (source,
+                # empty target) pairs, the copy's file first, then its folder.
+                pending = wine.registry().data(*PENDING) or []
+                copy, folder = pending[0::2][:2] if len(pending) >= 3 else (None, None)
+                self.assertRegex(copy or "", r"\\Temp\\Pixmora-uninstall-[^\\]+\\pm_uninstall\.exe$", pending)
+                self.assertEqual(folder, copy.rsplit("\\", 1)[0])
                 wine.wine("wineboot", "-r", check=True, label="restart")
 
                 self.assertEqual(registry_differences(registry_before, wine.registry()), [])
