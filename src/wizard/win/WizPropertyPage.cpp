@@ -1,7 +1,5 @@
 #include "wizard/win/WizPropertyPage.h"
 
-#include <shlobj.h>
-
 #include <cstring>
 
 #include "BuildConfig.h"

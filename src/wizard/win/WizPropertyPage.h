@@ -5,7 +5,11 @@
 // need the window system itself.
 #pragma once
 
-#include <windows.h>
+// First: SystemServices member names must not meet the <windows.h> macros that
+// rename them (LoadString to LoadStringA and the like).
+// clang-format off
+#include "system/win32/WindowsApi.h"
+// clang-format on
 
 #include "framework/PropertyPage.h"
 #include "system/SystemServices.h"

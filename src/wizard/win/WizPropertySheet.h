@@ -4,7 +4,11 @@
 // page; the decisions themselves are the portable rules of WizardRules.h.
 #pragma once
 
-#include <windows.h>
+// First: SystemServices member names must not meet the <windows.h> macros that
+// rename them (LoadString to LoadStringA and the like).
+// clang-format off
+#include "system/win32/WindowsApi.h"
+// clang-format on
 
 #include "framework/GdiObjects.h"
 #include "framework/PropertySheet.h"
