@@ -42,11 +42,11 @@
      foreground                  window class of the foreground window (no sheet needed)
      sync                        returns once the sheet's thread handles messages again
 */
-#include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 #define LINE_SIZE 1024
 #define TEXT_SIZE 4096
@@ -61,11 +61,21 @@ static DWORD g_setupProcess;
 static void PrintEscaped(const char* text) {
     for (; *text; ++text) {
         switch (*text) {
-            case '\\': fputs("\\\\", stdout); break;
-            case '\n': fputs("\\n", stdout); break;
-            case '\r': fputs("\\r", stdout); break;
-            case '\t': fputs("\\t", stdout); break;
-            default: fputc(*text, stdout); break;
+            case '\\':
+                fputs("\\\\", stdout);
+                break;
+            case '\n':
+                fputs("\\n", stdout);
+                break;
+            case '\r':
+                fputs("\\r", stdout);
+                break;
+            case '\t':
+                fputs("\\t", stdout);
+                break;
+            default:
+                fputc(*text, stdout);
+                break;
         }
     }
 }
@@ -163,7 +173,9 @@ static HWND ProbeBox(void* data) {
     return FindDialog(1, NULL);
 }
 
-static HWND ProbeDialog(void* data) { return FindDialog(0, (const char*)data); }
+static HWND ProbeDialog(void* data) {
+    return FindDialog(0, (const char*)data);
+}
 
 static HWND CurrentPage(void) {
     return (HWND)SendMessageA(g_sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
@@ -220,7 +232,8 @@ static int ClickButton(const char* command, HWND parent, int id) {
 
 /* Commands whose last argument is a text that may hold blanks. */
 static int TakesRest(const char* command, int index) {
-    return (index == 2 && strcmp(command, "set-text") == 0) || (index == 1 && strcmp(command, "wait-dialog") == 0);
+    return (index == 2 && strcmp(command, "set-text") == 0) ||
+           (index == 1 && strcmp(command, "wait-dialog") == 0);
 }
 
 static int Execute(char* line) {
@@ -370,18 +383,20 @@ static int Execute(char* line) {
     if (count < 2) return Fail(command, "unknown command or missing argument");
 
     if (strcmp(command, "text") == 0) return PrintText(command, words[1], PageControl(command, words[1]));
-    if (strcmp(command, "sheet-text") == 0) return PrintText(command, words[1], SheetControl(command, words[1]));
+    if (strcmp(command, "sheet-text") == 0)
+        return PrintText(command, words[1], SheetControl(command, words[1]));
     if (strcmp(command, "checked") == 0) {
         HWND control = PageControl(command, words[1]);
         if (!control) return 0;
         PrintNumber(command, words[1], (long)SendMessageA(control, BM_GETCHECK, 0, 0));
         return 1;
     }
-    if (strcmp(command, "enabled") == 0 || strcmp(command, "sheet-enabled") == 0 || strcmp(command, "visible") == 0) {
-        HWND control =
-            command[0] == 's' ? SheetControl(command, words[1]) : PageControl(command, words[1]);
+    if (strcmp(command, "enabled") == 0 || strcmp(command, "sheet-enabled") == 0 ||
+        strcmp(command, "visible") == 0) {
+        HWND control = command[0] == 's' ? SheetControl(command, words[1]) : PageControl(command, words[1]);
         if (!control) return 0;
-        PrintNumber(command, words[1], command[0] == 'v' ? IsWindowVisible(control) : IsWindowEnabled(control));
+        PrintNumber(command, words[1],
+                    command[0] == 'v' ? IsWindowVisible(control) : IsWindowEnabled(control));
         return 1;
     }
     if (strcmp(command, "set-text") == 0) {
@@ -412,8 +427,9 @@ static int Execute(char* line) {
         HWND list = PageControl(command, words[1]);
         if (!list) return 0;
         snprintf(argument, sizeof argument, "%s %s", words[1], words[2]);
-        PrintNumber(command, argument,
-                    (long)(SendMessageA(list, LVM_GETITEMSTATE, (WPARAM)atoi(words[2]), LVIS_STATEIMAGEMASK) >> 12));
+        PrintNumber(
+            command, argument,
+            (long)(SendMessageA(list, LVM_GETITEMSTATE, (WPARAM)atoi(words[2]), LVIS_STATEIMAGEMASK) >> 12));
         return 1;
     }
     return Fail(command, "unknown command");
