@@ -265,7 +265,7 @@ class FrameworkNavigationTest(harness.WineTestCase):
         # Only the framework's events, in order (layout lines aside).
         events = [l for l in lines if l.split(" ")[0] in (
             "sheet-init", "ddx", "init", "setactive", "killactive", "wiznext", "wizback", "button",
-            "after-throw", "title", "command", "domodal")]
+            "after-throw", "link-destroyed", "title", "command", "domodal")]
         self.assertEqual(events, [
             "sheet-init active=0 pages=3",
             # The first page: data exchange at its creation, already the active page.
@@ -298,6 +298,7 @@ class FrameworkNavigationTest(harness.WineTestCase):
             "killactive 202",
             "ddx 201 load active=0",
             "setactive 201 active=0",
+            "link-destroyed bound=0 exists=0",
             "title Title from the timer",
             # Cancel reaches the sheet's OnCommand, whose default ends the run.
             "command 2 active=0",

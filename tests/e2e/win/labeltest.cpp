@@ -244,7 +244,14 @@ void TestSheet::Step() {
             g_pages[1]->m_backResult = kLabelsPage;
             Click(GetDlgItem(12323));
             break;
-        case 6: {
+        case 6:
+            // Ends the pointer poll and the control; the object lets go of it.
+            Log("step destroy-link");
+            m_link.DestroyWindow();
+            Log("link-destroyed bound=%d exists=%d", m_link.GetSafeHwnd() ? 1 : 0,
+                ::GetDlgItem(g_pages[0]->GetSafeHwnd(), kIdLink) ? 1 : 0);
+            break;
+        case 7: {
             Log("step title");
             SetWindowTextA("Title from the timer");
             char title[64] = {};
