@@ -1,7 +1,6 @@
 #include "wizard/ReadyPage.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/Strings.h"
 #include "install/PathText.h"
