@@ -42,11 +42,14 @@
      foreground                  window class of the foreground window (no sheet needed)
      sync                        returns once the sheet's thread handles messages again
 */
+/* <commctrl.h> needs <windows.h> before it. */
+/* clang-format off */
+#include <windows.h>
 #include <commctrl.h>
+/* clang-format on */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <windows.h>
 
 #define LINE_SIZE 1024
 #define TEXT_SIZE 4096
