@@ -182,8 +182,12 @@ class OwnershipTest(harness.WineTestCase):
         self.assertEqual(registry.data(r"HKLM\Software\RegisteredApplications", "Pixmora"),
                          r"SOFTWARE\Pixmora\Capabilities")
         self.assertIn(CLASSES + r"\Directory\shell\Browse with &Pixmora", registry)
-        desktop = self.wine.shortcut(self.wine.user_folder(harness.USER_DESKTOP) + r"\Pixmora.lnk")
-        self.assertEqual(desktop.target, r"C:\New\pxmain32.exe")
+        # The shortcuts have the same names for both folders and point at the newer one.
+        for link in (harness.USER_DESKTOP + r"\Pixmora.lnk", harness.USER_PROGRAMS + r"\Pixmora\Pixmora 4.41.lnk"):
+            with self.subTest(link):
+                path = self.wine.user_folder(link)
+                self.assertTrue(self.wine.exists(path))
+                self.assertEqual(self.wine.shortcut(path).target, r"C:\New\pxmain32.exe")
 
 
 class RefusalAndFailureTest(harness.WineTestCase):
