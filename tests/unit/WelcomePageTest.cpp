@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct DefaultsCase {
     const char* openCommand;      // null: no earlier installation
     const char* expectedFolder;
 };
+
+void PrintTo(const DefaultsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const DefaultsCase kDefaultsCases[] = {
     {"no_registry_gives_the_fallback", nullptr, nullptr, "C:\\Pixmora\\"},
@@ -125,6 +130,10 @@ struct ShortcutCase {
     bool radiosEnabled;
 };
 
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ShortcutCase kShortcutCases[] = {
     {"all_clear", kBstUnchecked, kBstUnchecked, kBstUnchecked, false},
     {"desktop_only", kBstChecked, kBstUnchecked, kBstUnchecked, true},
@@ -192,6 +201,10 @@ struct BrowseCase {
     const char* expectedField;
 };
 
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::string kLongFolder = "C:\\" + std::string(248, 'x') + "\\";  // 252: one too many for "Pixmora\\"
 
 const BrowseCase kBrowseCases[] = {
@@ -237,6 +250,10 @@ struct PreselectionCase {
     const char* expected;
 };
 
+void PrintTo(const PreselectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const PreselectionCase kPreselectionCases[] = {
     {"folder_loses_its_backslash", "C:\\Data\\", "C:\\Data"},
     {"drive_root_keeps_it", "C:\\", "C:\\"},
@@ -271,6 +288,10 @@ struct FolderCase {
     const char* field;
     bool accepted;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FolderCase kFolderCases[] = {
     {"program_files", "C:\\Program Files\\Pixmora", true},

@@ -2,6 +2,7 @@
 // and the Done actions, run against the fake system's controls and records.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct NavigationCase {
     unsigned enabledMask;  // bit i: page i enabled
     int expected;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const NavigationCase kNavigationCases[] = {
     {"welcome_next", 0, true, 0x1F, 108},
@@ -60,6 +65,10 @@ struct FontCase {
     const char* face;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const FontCase kFontCases[] = {
     {"windows_95", {kPlatformWindows, 4, 0}, 600, "MS Sans Serif"},
     {"windows_me_reports_major_4", {kPlatformWindows, 4, 90}, 600, "MS Sans Serif"},
@@ -97,6 +106,10 @@ struct ButtonCase {
     bool back, next, exit;
     const char* exitText;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ButtonCase kButtonCases[] = {
     {"initialised_names_exit", {WizardMoment::SheetInitialised}, true, true, true, "&Exit"},
@@ -161,6 +174,10 @@ struct ExitCase {
     bool passesOn;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ExitCase kExitCases[] = {
     {"exit_yes_on_welcome", Source::Command, 2, 0, kIdYes, true},
     {"exit_no_on_welcome", Source::Command, 2, 0, kIdNo, false},
@@ -215,6 +232,10 @@ struct DoneCase {
     std::vector<unsigned> sleeps;
     bool broughtToFront;
 };
+
+void PrintTo(const DoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const DoneCase kDoneCases[] = {
     {"both_clear_only_ends", false, false, "C:\\Pixmora", true, {}, {}, false},
