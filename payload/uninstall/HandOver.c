@@ -94,6 +94,9 @@ int StartHandOver(const Installation* installation, const char* logPath, int sil
         RemoveDirectoryA(folder);
         return 0;
     }
+    /* CopyFile carries a read-only mark over, and a read-only file resists
+     * deletion, at the next start as well. */
+    SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
 
     HANDLE selfProcess = NULL;
     int started = 0;
