@@ -1,0 +1,353 @@
+"""Pixmora Setup against an NSIS installer doing the same job, both silent under Wine
+(Windows 7 reported). Started by bench/run.sh, which builds what this needs.
+
+Steps:
+ 1. a template prefix (Windows 7) under the work folder;
+ 2. one run of our setup in a fresh copy: its files, shortcuts, settings file and
+    registry changes are kept as the reference;
+ 3. the NSIS script is generated (bench/nsis_script.py) with the settings values that
+    run wrote, and compiled with makensis;
+ 4. one run of the NSIS installer in a fresh copy, compared with the reference;
+ 5. the timed runs: a no-op program (the floor), ours and NSIS, each in a fresh copy
+    of the template with a warm wine server, alternating, one warm-up round;
+ 6. the table: printed, written to bench/results.md and into README's Benchmark section.
+
+    python3 bench.py --win64 <build> --work <folder> --runs N
+"""
+
+import argparse
+import datetime
+import hashlib
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+
+OUR_ARGS = "/silent /group=1 /desktop=1 /thumbs=1 /assoc=1"
+INSTALL_DIR = r"C:\Program Files\Pixmora"
+BENCH_DIR = r"C:\bench"
+KINDS = ("floor", "ours", "nsis")
+LABELS = {"floor": "no-op program (floor)", "ours": "pixmora-setup.exe", "nsis": "NSIS installer"}
+
+# Keys Wine itself touches while any program starts or the server stops; they say
+# nothing about either installer.
+NOISE_KEYS = (
+    r"HKEY_CURRENT_USER\Software\Wine",
+    r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Session Manager\Environment",
+    r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Perflib",
+    r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\MountPoints2",
+    r"HKEY_LOCAL_MACHINE\System\MountedDevices",
+    r"HKEY_CURRENT_USER\Volatile Environment",
+)
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--win64", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--noop", required=True, help="the no-op program (Windows x86_64)")
+    return parser.parse_args()
+
+
+ARGS = parse_args()
+os.environ["PIXMORA_WIN64_DIR"] = os.path.abspath(ARGS.win64)
+os.environ["PIXMORA_E2E_WORK"] = os.path.abspath(ARGS.work)
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+import harness  # noqa: E402  (reads the two variables above when imported)
+
+WORK = os.path.abspath(ARGS.work)
+
+
+def log(text):
+    sys.stderr.write(text + "\n")
+    sys.stderr.flush()
+
+
+# ------------------------------------------------------------------ prefixes
+
+def make_template():
+    template = harness.Config.template_dir()
+    if os.path.isfile(os.path.join(template, "system.reg")):
+        return template
+    log("making the template prefix (about a minute)")
+    harness.make_template(template)
+    holder = harness.WinePrefix(os.path.join(WORK, "template-setup"))
+    holder.prefix = template
+    os.makedirs(holder.home, exist_ok=True)
+    os.makedirs(holder.log_dir, exist_ok=True)
+    holder.set_windows_version("win7")
+    holder.stop()
+    shutil.rmtree(os.path.join(template, "drive_c", "harness"), ignore_errors=True)
+    shutil.rmtree(holder.root, ignore_errors=True)
+    return template
+
+
+def template_registry(template):
+    registry = harness.Registry()
+    for name, root in (("system.reg", "HKEY_LOCAL_MACHINE"), ("user.reg", "HKEY_CURRENT_USER")):
+        with open(os.path.join(template, name), "rb") as f:
+            harness.parse_wine_registry(f.read().decode("utf-8", "replace"), root, registry)
+    return registry
+
+
+def fresh(name, programs):
+    wine = harness.WinePrefix.from_template(os.path.join(WORK, "runs", name))
+    for host, win in programs.items():
+        wine.copy_in(host, BENCH_DIR + "\\" + win)
+    os.makedirs(wine.unix_path(r"C:\work"), exist_ok=True)
+    return wine
+
+
+def run_program(wine, exe, args, label):
+    """Runs C:\\bench\\<exe> <args> from C:\\work under /usr/bin/time -v; returns
+    (exit status, wall seconds, peak RSS in KiB)."""
+    time_file = os.path.join(wine.log_dir, label + ".time")
+    command = ["/usr/bin/time", "-v", "-o", time_file, harness.WINE, BENCH_DIR + "\\" + exe] + args.split()
+    with open(os.path.join(wine.log_dir, label + ".out"), "wb") as out:
+        start = time.monotonic()
+        status = subprocess.run(command, cwd=wine.unix_path(r"C:\work"), env=wine.env,
+                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                timeout=300).returncode
+        wall = time.monotonic() - start
+    with open(time_file) as f:
+        text = f.read()
+    match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
+    return status, wall, int(match.group(1)) if match else 0
+
+
+# ------------------------------------------------------------- what was done
+
+def install_state(wine, before):
+    """Files (with digests), shortcuts and registry changes of one finished install."""
+    files = {}
+    root = wine.unix_path(INSTALL_DIR)
+    for rel in wine.files_under(INSTALL_DIR):
+        with open(os.path.join(root, *rel.split("\\")), "rb") as f:
+            files[rel] = hashlib.sha256(f.read()).hexdigest()[:16]
+    links = {}
+    for folder in (wine.user_folder(harness.USER_PROGRAMS) + r"\Pixmora", wine.user_folder(harness.USER_DESKTOP)):
+        for rel in wine.files_under(folder):
+            if rel.lower().endswith(".lnk"):
+                link = wine.shortcut(folder + "\\" + rel)
+                short = ("programs" if "Start Menu" in folder else "desktop") + "\\" + rel
+                links[short] = {k: v for k, v in vars(link).items() if k != "fields"}
+    ini = wine.read_text(INSTALL_DIR + r"\pxmain32.ini") if wine.exists(INSTALL_DIR + r"\pxmain32.ini") else ""
+    registry = wine.registry()
+    changes = {}
+    for key, name, old, new in registry.changes_since(before):
+        if any(key.lower().startswith(n.lower()) for n in NOISE_KEYS):
+            continue
+        changes[(key.lower(), name.lower())] = (key, name, None if new is None else (new.type, new.data))
+    return {"files": files, "links": links, "ini": ini, "registry": changes}
+
+
+def ini_values(text):
+    values, section = [], None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1]
+        elif section and "=" in line:
+            key, _, value = line.partition("=")
+            values.append((section, key.strip(), value.strip()))
+    return values
+
+
+def compare(ours, nsis):
+    """Lines describing every difference (empty when both did the same)."""
+    lines = []
+    for what in ("files", "links"):
+        a, b = ours[what], nsis[what]
+        for name in sorted(set(a) | set(b), key=str.lower):
+            if name not in b:
+                lines.append("%s only from ours: %s" % (what, name))
+            elif name not in a:
+                lines.append("%s only from NSIS: %s" % (what, name))
+            elif a[name] != b[name]:
+                if what == "files":
+                    if name.lower() != "pxmain32.ini":  # compared by its values below
+                        lines.append("file content differs: %s" % name)
+                else:
+                    for field in sorted(set(a[name]) | set(b[name])):
+                        if a[name].get(field) != b[name].get(field):
+                            lines.append("link %s, %s: ours %r, NSIS %r" % (name, field, a[name].get(field),
+                                                                             b[name].get(field)))
+    if ini_values(ours["ini"]) != ini_values(nsis["ini"]):
+        lines.append("settings file differs: ours %r, NSIS %r" % (ini_values(ours["ini"]), ini_values(nsis["ini"])))
+    elif ours["ini"] != nsis["ini"]:
+        lines.append("settings file: same keys and values, but the bytes differ (ours %r, NSIS %r)"
+                     % (ours["ini"], nsis["ini"]))
+    a, b = ours["registry"], nsis["registry"]
+    for ident in sorted(set(a) | set(b)):
+        if ident not in b:
+            key, name, value = a[ident]
+            lines.append("registry only from ours: [%s] %r = %r" % (key, name, value))
+        elif ident not in a:
+            key, name, value = b[ident]
+            lines.append("registry only from NSIS: [%s] %r = %r" % (key, name, value))
+        elif a[ident][2] != b[ident][2]:
+            key, name, _ = a[ident]
+            lines.append("registry value differs: [%s] %r: ours %r, NSIS %r" % (key, name, a[ident][2], b[ident][2]))
+    return lines
+
+
+# ----------------------------------------------------------------- the report
+
+def machine():
+    with open("/proc/cpuinfo") as f:
+        model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "unknown")
+    wine = subprocess.run([harness.WINE, "--version"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    return {"nproc": os.cpu_count(), "cpu": model, "wine": wine,
+            "makensis": subprocess.run(["makensis", "-VERSION"], stdout=subprocess.PIPE, text=True).stdout.strip()}
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def span(values, fmt):
+    return "%s (%s–%s)" % (fmt % statistics.median(values), fmt % min(values), fmt % max(values))
+
+
+def report(samples, sizes, info, loads, differences, runs):
+    med = {k: statistics.median(s["wall"] for s in samples[k]) for k in KINDS}
+    ratio_wall = [o["wall"] / n["wall"] for o, n in zip(samples["ours"], samples["nsis"])]
+    ratio_rss = [o["rss"] / n["rss"] for o, n in zip(samples["ours"], samples["nsis"])]
+    rows = ["| Program | Setup file | Wall time, s: median (min–max) | Peak RSS, MiB: median (min–max) | Install work above the floor, s (median) |",
+            "|---|---|---|---|---|"]
+    for kind in KINDS:
+        walls = [s["wall"] for s in samples[kind]]
+        rss = [s["rss"] / 1024.0 for s in samples[kind]]
+        size = "%d bytes" % sizes[kind]
+        above = "—" if kind == "floor" else "%.3f" % (med[kind] - med["floor"])
+        rows.append("| %s | %s | %s | %s | %s |" % (LABELS[kind], size, span(walls, "%.3f"), span(rss, "%.1f"), above))
+    rows.append("| ratio ours/NSIS, per pair | %.2f | %s | %s | %s |" % (
+        sizes["ours"] / sizes["nsis"], span(ratio_wall, "%.2f"), span(ratio_rss, "%.2f"),
+        "%.2f" % ((med["ours"] - med["floor"]) / (med["nsis"] - med["floor"]))
+        if med["nsis"] > med["floor"] else "—"))
+    table = "\n".join(rows)
+    when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    header = ("Measured %s on %d cores (%s), %s, %s; %d timed runs of each after one warm-up round, "
+              "load average %s at the start and %s at the end (the machine is shared)."
+              % (when, info["nproc"], info["cpu"], info["wine"], "makensis " + info["makensis"], runs,
+                 loads[0], loads[1]))
+    return table, header, differences
+
+
+def write_results(table, header, differences):
+    with open(os.path.join(HERE, "results.md"), "w") as f:
+        f.write("# Pixmora Setup against an equivalent NSIS installer\n\n")
+        f.write(header + "\n\n")
+        f.write("Both installers run silently under Wine (Windows 7 reported): ours as `pixmora-setup.exe %s`, "
+                "the NSIS one (amd64-unicode, LZMA) with `/S`; each run in a fresh copy of one template "
+                "prefix whose wine server was started and warmed by one run of the no-op program first, "
+                "the three programs alternating. Wall time is the whole `wine64 <program>` command; "
+                "peak RSS is that process's maximum resident set size (`/usr/bin/time -v`), which "
+                "does not include the wine server and the prefix's service processes.\n\n" % OUR_ARGS)
+        f.write(table + "\n\n")
+        f.write("## Same work?\n\n")
+        f.write("After one run of each in a fresh prefix, the files below the install folder (with "
+                "their contents), the shortcuts (as lnkinfo reads them), the settings file and every "
+                "registry value either changed were compared. ")
+        if differences:
+            f.write("Differences:\n\n")
+            for line in differences:
+                f.write("- %s\n" % line.replace("|", "\\|"))
+        else:
+            f.write("No differences.\n")
+    readme = os.path.join(SOURCE, "README.md")
+    with open(readme) as f:
+        text = f.read()
+    section = ("## Benchmark\n\n`bench/run.sh` builds the win64 setup and an NSIS installer that does "
+               "the same job (`bench/nsis_script.py` generates its script from the payload and the "
+               "association table), checks that both leave the same files, shortcuts, settings and "
+               "registry entries, and times both under Wine. Latest table (details and the "
+               "comparison in `bench/results.md`):\n\n" + header + "\n\n" + table + "\n")
+    marker = text.find("\n## Benchmark\n")
+    text = (text[:marker + 1] if marker >= 0 else text.rstrip("\n") + "\n\n") + section
+    with open(readme, "w") as f:
+        f.write(text)
+
+
+# ---------------------------------------------------------------------- main
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    shutil.rmtree(os.path.join(WORK, "runs"), ignore_errors=True)
+    template = make_template()
+    before = template_registry(template)
+    setup = harness.Config.setup_exe()
+    programs = {"ours": (setup, "pixmora-setup.exe", OUR_ARGS),
+                "floor": (ARGS.noop, "noop.exe", "")}
+
+    log("reference run of our setup")
+    wine = fresh("check-ours", {setup: "pixmora-setup.exe", ARGS.noop: "noop.exe"})
+    status, _, _ = run_program(wine, "pixmora-setup.exe", OUR_ARGS, "ours")
+    if status != 0:
+        raise SystemExit("our setup failed with status %d (see %s)" % (status, wine.log_dir))
+    ours_state = install_state(wine, before)
+    wine.stop()
+    wine.discard(False)
+
+    nsi = os.path.join(WORK, "pixmora-nsis.nsi")
+    nsis_exe = os.path.join(WORK, "pixmora-nsis.exe")
+    subprocess.run([sys.executable, os.path.join(HERE, "nsis_script.py"),
+                    os.path.join(ARGS.win64, "payload", "files"),
+                    os.path.join(SOURCE, "src", "integration", "AssocTable.cpp"), nsi, nsis_exe]
+                   + ["%s.%s=%s" % v for v in ini_values(ours_state["ini"])], check=True)
+    subprocess.run(["makensis", "-V2", "-NOCD", nsi], check=True, stdout=sys.stderr)
+    programs["nsis"] = (nsis_exe, "pixmora-nsis.exe", "/S")
+
+    log("reference run of the NSIS installer")
+    wine = fresh("check-nsis", {nsis_exe: "pixmora-nsis.exe"})
+    status, _, _ = run_program(wine, "pixmora-nsis.exe", "/S", "nsis")
+    if status != 0:
+        raise SystemExit("the NSIS installer failed with status %d (see %s)" % (status, wine.log_dir))
+    nsis_state = install_state(wine, before)
+    wine.stop()
+    wine.discard(False)
+    differences = compare(ours_state, nsis_state)
+    log("%d differences between the two installs" % len(differences))
+    for line in differences:
+        log("  " + line)
+
+    loads = [loadavg(), None]
+    samples = {k: [] for k in KINDS}
+    for round_number in range(ARGS.runs + 1):
+        order = KINDS if round_number % 2 == 0 else ("floor", "nsis", "ours")
+        for kind in order:
+            host, name, args = programs[kind]
+            wine = fresh("%s-%02d" % (kind, round_number), {host: name, ARGS.noop: "noop.exe"})
+            try:
+                wine.start_server()
+                run_program(wine, "noop.exe", "", "warm")
+                status, wall, rss = run_program(wine, name, args, kind)
+            finally:
+                wine.stop()
+            if status != 0:
+                raise SystemExit("%s ended with status %d in round %d (see %s)" % (kind, status, round_number, wine.root))
+            wine.discard(False)
+            if round_number > 0:
+                samples[kind].append({"wall": wall, "rss": rss})
+            log("round %2d %-5s %.3f s %6d KiB%s" % (round_number, kind, wall, rss, " (warm-up)" if round_number == 0 else ""))
+    loads[1] = loadavg()
+
+    sizes = {k: os.path.getsize(programs[k][0]) for k in KINDS}
+    table, header, differences = report(samples, sizes, machine(), loads, differences, ARGS.runs)
+    write_results(table, header, differences)
+    print(header)
+    print()
+    print(table)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

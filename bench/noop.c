@@ -1,0 +1,10 @@
+/* The floor of the benchmark: a program that starts under Wine and ends at once. */
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
+    return 0;
+}
