@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -17,8 +18,17 @@
 
 std::string Lower(const std::string& text);
 
+// Orders as Lower(a) < Lower(b) does in the C locale, without making two strings per
+// comparison: the registry map compares often enough for that to dominate long runs.
 struct CaseInsensitiveLess {
-    bool operator()(const std::string& a, const std::string& b) const { return Lower(a) < Lower(b); }
+    static unsigned char Fold(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+    }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return Fold(x) < Fold(y); });
+    }
 };
 
 constexpr std::uint32_t kRegSz = 1;
