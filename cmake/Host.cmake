@@ -7,6 +7,8 @@ target_link_options(pixmora_core INTERFACE ${PIXMORA_SANITIZE})
 enable_testing()
 find_package(GTest REQUIRED)
 add_subdirectory(tests/unit)
+add_subdirectory(tests/static)
+add_subdirectory(fuzz)
 
 set(PIXMORA_WIN64_DIR "${CMAKE_SOURCE_DIR}/build/win64" CACHE PATH "Build folder of the win64 preset, whose programs the Wine tests run")
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)

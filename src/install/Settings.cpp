@@ -65,10 +65,10 @@ void ExpandEnvironmentReferences(const char* text, char* out) {
         if (!nameEnd) nameEnd = nameStart + std::strlen(nameStart);
         std::size_t nameLength = static_cast<std::size_t>(nameEnd - nameStart);
         char name[kPathBufferSize];
-        char value[kPathBufferSize];
         if (nameLength > 0 && nameLength < sizeof name) {
             std::memcpy(name, nameStart, nameLength);
             name[nameLength] = '\0';
+            char value[kPathBufferSize];
             unsigned result = Sys().GetEnvironmentVariable(name, value, sizeof value);
             // A result of the buffer's size or more is the size the value would need:
             // the buffer was not filled, so nothing of it may be used.
