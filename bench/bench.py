@@ -44,6 +44,7 @@ NOISE_KEYS = (
     r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\MountPoints2",
     r"HKEY_LOCAL_MACHINE\System\MountedDevices",
     r"HKEY_CURRENT_USER\Volatile Environment",
+    r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Class",
 )
 
 
@@ -163,6 +164,7 @@ def ini_values(text):
 def compare(ours, nsis):
     """Lines describing every difference (empty when both did the same)."""
     lines = []
+    empty = {}  # link field -> links where NSIS stores an empty text and ours none
     for what in ("files", "links"):
         a, b = ours[what], nsis[what]
         for name in sorted(set(a) | set(b), key=str.lower):
@@ -176,9 +178,14 @@ def compare(ours, nsis):
                         lines.append("file content differs: %s" % name)
                 else:
                     for field in sorted(set(a[name]) | set(b[name])):
-                        if a[name].get(field) != b[name].get(field):
-                            lines.append("link %s, %s: ours %r, NSIS %r" % (name, field, a[name].get(field),
-                                                                             b[name].get(field)))
+                        mine, theirs = a[name].get(field), b[name].get(field)
+                        if mine is None and theirs == "":
+                            empty.setdefault(field, []).append(name)
+                        elif mine != theirs:
+                            lines.append("link %s, %s: ours %r, NSIS %r" % (name, field, mine, theirs))
+    for field, names in sorted(empty.items()):
+        lines.append("links: NSIS stores an empty text as %s where ours stores none (%d of %d links: %s)"
+                     % (field.replace("_", " "), len(names), len(a), ", ".join(names)))
     if ini_values(ours["ini"]) != ini_values(nsis["ini"]):
         lines.append("settings file differs: ours %r, NSIS %r" % (ini_values(ours["ini"]), ini_values(nsis["ini"])))
     elif ours["ini"] != nsis["ini"]:
@@ -242,7 +249,7 @@ def report(samples, sizes, info, loads, differences, runs):
     return table, header, differences
 
 
-def write_results(table, header, differences):
+def write_results(table, header, differences, compared):
     with open(os.path.join(HERE, "results.md"), "w") as f:
         f.write("# Pixmora Setup against an equivalent NSIS installer\n\n")
         f.write(header + "\n\n")
@@ -253,10 +260,21 @@ def write_results(table, header, differences):
                 "peak RSS is that process's maximum resident set size (`/usr/bin/time -v`), which "
                 "does not include the wine server and the prefix's service processes.\n\n" % OUR_ARGS)
         f.write(table + "\n\n")
+        f.write("Notes:\n\n"
+                "- Ours is the win64 build of the setup (the one Wine runs on a 64-bit kernel); the "
+                "release is the win32 build, whose size differs.\n"
+                "- The NSIS script (`bench/nsis_script.py`) says `SetCompressor lzma`, since NSIS's "
+                "built-in default is zlib; LZMA's own settings are left at their defaults (not solid).\n"
+                "- Ours carries its payload uncompressed as resources; the NSIS installer "
+                "decompresses at run time, which its smaller file pays for in time.\n"
+                "- The floor is `bench/noop.c` (WinMain returning 0, x86_64, GUI subsystem); the "
+                "install work above the floor is the median wall time minus the floor's median.\n"
+                "- Wall times on a shared 2-core machine vary a lot from run to run; look at the "
+                "per-pair ratio and the spread, not only at the medians.\n\n")
         f.write("## Same work?\n\n")
         f.write("After one run of each in a fresh prefix, the files below the install folder (with "
                 "their contents), the shortcuts (as lnkinfo reads them), the settings file and every "
-                "registry value either changed were compared. ")
+                "registry value either changed were compared: %s. " % compared)
         if differences:
             f.write("Differences:\n\n")
             for line in differences:
@@ -315,6 +333,10 @@ def main():
     wine.stop()
     wine.discard(False)
     differences = compare(ours_state, nsis_state)
+    compared = ("%d files, %d shortcuts, %d settings values and %d registry values (ours) / %d (NSIS)"
+                % (len(ours_state["files"]), len(ours_state["links"]), len(ini_values(ours_state["ini"])),
+                   len(ours_state["registry"]), len(nsis_state["registry"])))
+    log("compared " + compared)
     log("%d differences between the two installs" % len(differences))
     for line in differences:
         log("  " + line)
@@ -342,7 +364,7 @@ def main():
 
     sizes = {k: os.path.getsize(programs[k][0]) for k in KINDS}
     table, header, differences = report(samples, sizes, machine(), loads, differences, ARGS.runs)
-    write_results(table, header, differences)
+    write_results(table, header, differences, compared)
     print(header)
     print()
     print(table)

@@ -55,8 +55,9 @@ def read_assoc_table(path):
 
 
 def q(text):
-    """An NSIS double-quoted string literal of a plain text."""
-    return '"' + text.replace("$", "$$").replace('"', '$\\"') + '"'
+    """An NSIS double-quoted string literal; $VARIABLES in the text are expanded (no
+    text here holds a literal dollar sign)."""
+    return '"' + text.replace('"', '$\\"') + '"'
 
 
 def payload_layout(files_dir):
