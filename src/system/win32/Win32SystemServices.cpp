@@ -40,18 +40,21 @@ Function ProcAddress(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
-// version.dll from the system folder only: a setup usually runs from a downloads
-// folder, where anyone may have left a DLL of that name. Systems without the
-// search flags refuse it; they get the full path of the system folder's copy.
+// version.dll from the system folder only, named by its full path. A setup usually
+// runs from a downloads folder, where anyone may have left a DLL of that name; and a
+// bare name would also be answered with any module of that name already loaded,
+// wherever it came from. The search flag keeps the DLL's own dependencies in the
+// system folder too; systems without the search flags refuse it and get the older
+// flag that does the same for a full path.
 HMODULE LoadVersionLibrary() {
-    HMODULE module = ::LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module) return module;
     char path[MAX_PATH];
     UINT length = ::GetSystemDirectoryA(path, sizeof path);
     if (length == 0 || length >= sizeof path) return nullptr;
     if (std::snprintf(path + length, sizeof path - length, "\\version.dll") >=
         static_cast<int>(sizeof path - length))
         return nullptr;
+    HMODULE module = ::LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module) return module;
     return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
