@@ -1,4 +1,4 @@
-"""Wine end-to-end harness for Pixmora Setup (Python 3 standard library only).
+r"""Wine end-to-end harness for Pixmora Setup (Python 3 standard library only).
 
 How to add a case
 -----------------
@@ -10,29 +10,36 @@ Put a file tests/e2e/test_<topic>.py next to this one:
         windows_version = "winxp"      # optional; the template reports win7
 
         def test_quoted_folder(self):
-            run = self.wine.run_setup('/silent /folder="C:\\A B" /desktop=1')
+            run = self.wine.run_setup('/silent /folder="C:\A B" /desktop=1')
             self.assertEqual(run.status, 0)
-            self.assertIn("pxmain32.exe", self.wine.files_under(r"C:\\A B"))
+            self.assertIn("pxmain32.exe", self.wine.files_under(r"C:\A B"))
             reg = self.wine.registry()             # stops the server, reads the .reg files
-            cmd = reg.data(r"HKCR\\Applications\\pxmain32.exe\\shell\\open\\command")
-            link = self.wine.shortcut(harness.COMMON_DESKTOP + r"\\Pixmora.lnk")
+            cmd = reg.data(r"HKCR\Applications\pxmain32.exe\shell\open\command")
+            link = self.wine.shortcut(self.wine.user_folder(harness.USER_DESKTOP) + r"\Pixmora.lnk")
+            entries = self.wine.log_entries()      # the install log of C:\work, parsed
 
 Every test method becomes one ctest test, "e2e.<module>.<Class>.<method>", found when
 CMake configures the host build (re-run happens by itself when a test file changes).
 Class attributes steer it: `labels` (ctest labels, default ("e2e",); wizard cases use
 ("wizard",)), `timeout` (seconds), `windows_version`, `display` (True: a private Xvfb
-and the X11 driver; otherwise Wine's null display driver, where windows exist but
-nothing is drawn), `locale` (LC_ALL for Wine, which sets the user's language).
+and the X11 driver, see self.screenshot; otherwise Wine's null display driver, where
+windows exist but nothing is drawn), `locale` (LC_ALL for Wine: the user's language).
+
+Other helpers of self.wine: run_exact / start_exact (any program with an exact command
+line, waited for or in the background), start_viewer / stop_viewer / find_window,
+import_reg / set_windows_version, reg_export, read_bytes / write_file / copy_in,
+map_drive, wine (any wine64 command; output goes to files under the case's logs/).
 
 Each case gets its own copy of the template prefix, its own HOME and one persistent
 wine server, stopped with `wineserver -k` whatever happens. A case that needs several
 prefixes (a table of Windows versions, say) opens them with `self.fresh_prefix(...)`.
 A passing case's folder is removed; a failing one keeps its registry, drive C (without
-C:\\windows) and the output of every Wine command under <work>/cases/<case>/.
+C:\windows) and the output of every Wine command under <work>/cases/<case>/.
 
-Run one case by hand (after the template exists, e.g. from an earlier ctest run):
-    cd tests/e2e && PIXMORA_E2E_WORK=<build>/e2e PIXMORA_WIN64_DIR=<win64 build> \\
-        python3 -m unittest test_foundation.ViewerStandInTest
+Run cases by hand (ctest removes its template at the end, so make one first):
+    cd tests/e2e && export PIXMORA_E2E_WORK=<build>/e2e PIXMORA_WIN64_DIR=<win64 build>
+    python3 harness.py make-template
+    python3 -m unittest test_foundation.ViewerStandInTest
 """
 
 import atexit
