@@ -203,10 +203,12 @@ class GlyphsVariantsTest(harness.WineTestCase):
     ]
 
     def test_each_variant_reads_back_as_named(self):
-        for variant, version, publisher, size in self.ROWS:
+        # A folder per variant: probing a path whose file had just been replaced failed
+        # now and then under Wine.
+        for index, (variant, version, publisher, size) in enumerate(self.ROWS):
             with self.subTest(variant=variant):
                 source = harness.Config.built(os.path.join("payload", "variants", variant))
-                target = self.wine.copy_in(source, r"C:\probe\Glyphs.dll")
+                target = self.wine.copy_in(source, "C:\\probe\\%d\\Glyphs.dll" % index)
                 fields = probe(self.wine, target)
                 self.assertEqual(fields["status"], 0, fields)
                 self.assertEqual((fields["product"], fields["file"], fields["company"], int(fields["size"])),
