@@ -132,8 +132,12 @@ class FullDriveTest(SilentInstallCase):
 
     def setUp(self):
         super().setUp()
-        self.mount_point = os.path.join(self.wine.root, "small-drive")
-        os.makedirs(self.mount_point)
+        # Beside the prefix, not in it, so that a mount left by an interrupted run is
+        # found and dropped here rather than breaking the prefix's removal.
+        self.mount_point = os.path.join(os.path.dirname(self.wine.root), "small-drive")
+        if os.path.ismount(self.mount_point):
+            subprocess.run(["umount", "-l", self.mount_point], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.makedirs(self.mount_point, exist_ok=True)
         done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0755" % self.SIZE, "pixmora-full",
                                self.mount_point], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT)
