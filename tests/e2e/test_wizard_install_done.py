@@ -1,6 +1,8 @@
 """Done on the Finish page with "&Start Pixmora" checked starts the viewer that the
 install has just written, and brings its window to the front before the wizard ends."""
 
+import time
+
 import harness
 import wizdriver
 
@@ -33,5 +35,14 @@ class DoneStartsViewerTest(harness.WineTestCase):
         logged = self.wine.read_text(VIEWER_LOG).splitlines()
         self.assertEqual(len(logged), 1, logged)
         self.assertIn(DEFAULT_FOLDER + r"\pxmain32.exe", logged[0], "the installed copy is the one started")
-        self.assertEqual(seen["foreground"], "Pixmora", "the viewer's window is brought to the front")
+        # Wine settles the foreground a moment after the sheet's window goes; ask again
+        # for a short while before calling it wrong.
+        foreground = seen["foreground"]
+        for _ in range(10):
+            if foreground == "Pixmora":
+                break
+            time.sleep(0.3)
+            result = self.wine.wine(wizard.driver, "foreground", label="wizdriver")
+            foreground = wizdriver.Transcript(result.stdout)["foreground"]
+        self.assertEqual(foreground, "Pixmora", "the viewer's window is brought to the front")
         self.wine.stop_viewer()
