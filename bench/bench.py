@@ -288,7 +288,12 @@ def write_results(table, header, differences, compared):
                "the same job (`bench/nsis_script.py` generates its script from the payload and the "
                "association table), checks that both leave the same files, shortcuts, settings and "
                "registry entries, and times both under Wine. Latest table (details and the "
-               "comparison in `bench/results.md`):\n\n" + header + "\n\n" + table + "\n")
+               "comparison in `bench/results.md`):\n\n" + header + "\n\n" + table + "\n\n"
+               + ("The same-work check found %d difference%s, listed in `bench/results.md`%s.\n"
+                  % (len(differences), "" if len(differences) == 1 else "s",
+                     " (only empty link texts that NSIS stores where ours stores none)"
+                     if differences and all(d.startswith("links: NSIS stores an empty text") for d in differences)
+                     else "") if differences else "The same-work check found no difference.\n"))
     marker = text.find("\n## Benchmark\n")
     text = (text[:marker + 1] if marker >= 0 else text.rstrip("\n") + "\n\n") + section
     with open(readme, "w") as f:
