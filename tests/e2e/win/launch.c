@@ -135,8 +135,16 @@ int main(int argc, char** argv) {
     memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     memset(&process, 0, sizeof process);
-    if (!CreateProcessA(NULL, g_commandLine, NULL, NULL, FALSE, 0, NULL, directory, &startup, &process))
-        return Fail("CreateProcessA failed for", g_commandLine);
+    /* Under load Wine now and then fails a start with ERROR_INTERNAL_ERROR before the
+       child runs any code of its own; such a start is tried again. */
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        started =
+            CreateProcessA(NULL, g_commandLine, NULL, NULL, FALSE, 0, NULL, directory, &startup, &process);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (!started) return Fail("CreateProcessA failed for", g_commandLine);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     if (!GetExitCodeProcess(process.hProcess, &status)) status = kHelperFailure;
