@@ -16,6 +16,14 @@ PACKAGES=(
   libxxf86vm1 fonts-dejavu-core
   fp-utils
   clang libclang-rt-14-dev cppcheck clang-format
+  # The label tests move the pointer and click with it.
+  xdotool
+  # The benchmark builds the same installer with NSIS and measures peak memory.
+  nsis time
+  # The release lane: a Debian guest under qemu runs the 32-bit build with 32-bit Wine.
+  qemu-system-x86 debootstrap e2fsprogs
+  # Release packaging: Authenticode signatures and the throwaway test certificate.
+  osslsigncode openssl
 )
 
 missing=()
