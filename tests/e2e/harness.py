@@ -20,6 +20,8 @@ Put a file tests/e2e/test_<topic>.py next to this one:
 
 Every test method becomes one ctest test, "e2e.<module>.<Class>.<method>", found when
 CMake configures the host build (re-run happens by itself when a test file changes).
+A table of cases that differ only in their data is one class with `rows` and
+`check_row`, decorated with @harness.table: each row becomes its own test_<name>.
 Class attributes steer it: `labels` (ctest labels, default ("e2e",); wizard cases use
 ("wizard",)), `timeout` (seconds), `windows_version`, `display` (True: a private Xvfb
 and the X11 driver, see self.screenshot; otherwise Wine's null display driver, where
@@ -77,6 +79,15 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 
 class HarnessError(Exception):
     """The harness itself could not do what a case asked (not a product fault)."""
+
+
+def program(name):
+    """The path of an outside program a case starts. A missing one fails the case
+    with its name, never with a bare FileNotFoundError or a skip."""
+    path = name if os.path.isabs(name) else shutil.which(name)
+    if not path or not os.access(path, os.X_OK):
+        raise HarnessError("%s is missing on this machine: tools/bootstrap.sh installs it" % name)
+    return path
 
 
 # --------------------------------------------------------------------------- config
@@ -632,7 +643,7 @@ class Xvfb:
         width, height, depth = self.size
         with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                [program("Xvfb"), "-displayfd", str(write_fd), "-screen", "0",
                  "%dx%dx%d" % (width, height, depth), "-nolisten", "tcp"],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_fd,),
                 start_new_session=True)
@@ -661,7 +672,7 @@ class Xvfb:
     def screenshot(self, path):
         """Saves the whole screen (ImageMagick `import -window root`)."""
         env = dict(os.environ, DISPLAY=self.display)
-        subprocess.run(["import", "-window", "root", path], env=env, check=True,
+        subprocess.run([program("import"), "-window", "root", path], env=env, check=True,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60)
         return path
@@ -740,7 +751,7 @@ class WinePrefix:
         self = cls(root, env_extra)
         os.makedirs(self.home)
         os.makedirs(self.log_dir)
-        subprocess.run(["cp", "-a", template, self.prefix], check=True)
+        subprocess.run([program("cp"), "-a", template, self.prefix], check=True)
         return self
 
     @property
@@ -790,7 +801,7 @@ class WinePrefix:
         self._counter += 1
         stem = os.path.join(self.log_dir, "%03d-%s" % (self._counter, re.sub(r"[^\w.-]+", "_", label)[:40]))
         with open(stem + ".out", "wb") as out, open(stem + ".err", "wb") as err:
-            process = subprocess.Popen(args, cwd=cwd or self.root, env=env or self.env,
+            process = subprocess.Popen([program(args[0])] + list(args[1:]), cwd=cwd or self.root, env=env or self.env,
                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                        start_new_session=True)
         process.stem = stem
@@ -1002,7 +1013,7 @@ class WinePrefix:
         path = self.unix_path(win_path)
         if not os.path.isfile(path):
             raise HarnessError("no shortcut at %s" % win_path)
-        done = subprocess.run(["lnkinfo", path], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+        done = subprocess.run([program("lnkinfo"), path], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=60)
         if done.returncode != 0:
             raise HarnessError("lnkinfo failed on %s: %s" % (win_path, done.stdout[-500:]))
@@ -1172,6 +1183,20 @@ class WineTestCase(unittest.TestCase):
         elif os.path.isdir(self._case_root()):
             shutil.rmtree(self._case_root(), ignore_errors=True)
         return outcome
+
+
+def table(cls):
+    """Class decorator for a table of cases: each (name, arguments) of cls.rows becomes
+    a method test_<name> that runs self.check_row(*arguments). Every row stays a ctest
+    test of its own (so rows run side by side), and a failure names its row."""
+    for name, arguments in cls.rows:
+        def method(self, arguments=arguments):
+            self.check_row(*arguments)
+        method.__name__ = method.__qualname__ = "test_" + name
+        if hasattr(cls, method.__name__):
+            raise HarnessError("%s: row %r given twice" % (cls.__name__, name))
+        setattr(cls, method.__name__, method)
+    return cls
 
 
 # ------------------------------------------------------------------------- commands

@@ -87,48 +87,17 @@ IMAGE_ROWS = set(range(assoc_rows.IMAGE_ROWS))
 ALL_ROWS = set(range(len(assoc_rows.ROWS)))
 
 
-class ImageRowsTest(AssociationCase):
-    """"/assoc=1": the image rows, extension defaults per generation."""
+@harness.table
+class GenerationTest(AssociationCase):
+    """"/assoc=1" (the image rows; on XP per user only) and "/assoc=2 /assocallusers"
+    (every row; machine-wide defaults on XP as well) on each Windows generation."""
 
-    def test_win95(self):
-        self.check("win95", "/assoc=1", IMAGE_ROWS, False)
+    rows = [("images_" + version, (version, "/assoc=1", IMAGE_ROWS, False)) for version in GENERATIONS]
+    rows += [("all_machine_wide_" + version, (version, "/assoc=2 /assocallusers", ALL_ROWS, True))
+             for version in GENERATIONS]
 
-    def test_win2k(self):
-        self.check("win2k", "/assoc=1", IMAGE_ROWS, False)
-
-    def test_winxp_per_user_only(self):
-        self.check("winxp", "/assoc=1", IMAGE_ROWS, False)
-
-    def test_vista(self):
-        self.check("vista", "/assoc=1", IMAGE_ROWS, False)
-
-    def test_win7(self):
-        self.check("win7", "/assoc=1", IMAGE_ROWS, False)
-
-    def test_win10(self):
-        self.check("win10", "/assoc=1", IMAGE_ROWS, False)
-
-
-class AllRowsMachineWideTest(AssociationCase):
-    """"/assoc=2 /assocallusers": every row; machine-wide defaults on XP as well."""
-
-    def test_win95(self):
-        self.check("win95", "/assoc=2 /assocallusers", ALL_ROWS, True)
-
-    def test_win2k(self):
-        self.check("win2k", "/assoc=2 /assocallusers", ALL_ROWS, True)
-
-    def test_winxp(self):
-        self.check("winxp", "/assoc=2 /assocallusers", ALL_ROWS, True)
-
-    def test_vista(self):
-        self.check("vista", "/assoc=2 /assocallusers", ALL_ROWS, True)
-
-    def test_win7(self):
-        self.check("win7", "/assoc=2 /assocallusers", ALL_ROWS, True)
-
-    def test_win10(self):
-        self.check("win10", "/assoc=2 /assocallusers", ALL_ROWS, True)
+    def check_row(self, version, options, selected_rows, all_users):
+        self.check(version, options, selected_rows, all_users)
 
 
 class NothingSelectedTest(AssociationCase):

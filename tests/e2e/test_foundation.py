@@ -1,26 +1,11 @@
 """Foundation checks under Wine: the payload's version resources, the viewer stand-in's
-window and a default silent install. They also prove the harness itself."""
+window and exact command lines. They also prove the harness itself. (The default
+silent install is test_silent_install.OptionsTest.)"""
 
-import os
 import unittest
 
 import harness
 
-INSTALL_DIR = r"C:\Program Files\Pixmora"
-
-# The 30 payload files as an installation lays them out below its folder.
-PAYLOAD_FILES = [
-    "pxmain32.exe", "pm_uninstall.exe", "pxmain32.chm", "px_about.txt", "px_changes.txt",
-    "px_options.txt", "px_plugins.txt", "px_languages.txt",
-    r"Toolbars\Classic_24.txt", r"Toolbars\Compact_16.txt", r"Toolbars\Large_48.txt",
-    r"Toolbars\Medium_32.txt", r"Toolbars\Classic_24.png", r"Toolbars\Compact_16.png",
-    r"Toolbars\Medium_32.png", r"Toolbars\Large_48.png",
-    r"Plugins\Glyphs.dll", r"Plugins\Movie.dll", r"Plugins\Filters.dll", r"Plugins\Sketch.dll",
-    r"Plugins\TextConv.dll", r"Plugins\ScreenGrab.dll", r"Plugins\Utility.dll",
-    r"Plugins\TagInfo.dll", r"Plugins\Lossless.dll", r"Plugins\ShowMaker.exe",
-    r"Languages\German.dll",
-    r"Html\thumbpage.html", r"Html\showpage.html", r"Html\framepage.html",
-]
 
 def probe_fields(output):
     """verprobe prints one name=value line per field."""
@@ -79,21 +64,6 @@ class ExactCommandLineTest(harness.WineTestCase):
                 self.wine.run_exact(line)
                 logged = self.wine.read_bytes(r"C:\harness\viewer.log").split(b"\r\n")[-2]
                 self.assertEqual(logged, line)
-
-
-class DefaultSilentInstallTest(harness.WineTestCase):
-    def test_writes_payload_into_program_files(self):
-        run = self.wine.run_setup("/silent")
-        self.assertEqual(run.status, 0)
-        self.assertEqual(self.wine.files_under(INSTALL_DIR),
-                         sorted(PAYLOAD_FILES + ["pxmain32.ini"], key=str.lower))
-        # Each file carries the bytes of its own build output, so a resource number
-        # mixed up between two rows shows here.
-        for name in PAYLOAD_FILES:
-            with self.subTest(name):
-                with open(harness.Config.payload_file(name), "rb") as f:
-                    self.assertEqual(self.wine.read_bytes(INSTALL_DIR + "\\" + name), f.read())
-        self.assertIsNone(self.wine.install_log(), "a successful silent run wrote a log entry")
 
 
 if __name__ == "__main__":

@@ -46,7 +46,7 @@ WIZARD_LEFT = 3
 
 class StaticImportsTest(unittest.TestCase):
     def objdump(self):
-        done = subprocess.run([OBJDUMP, "-p", harness.Config.setup_exe()], stdin=subprocess.DEVNULL,
+        done = subprocess.run([harness.program(OBJDUMP), "-p", harness.Config.setup_exe()], stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60, check=True)
         return done.stdout.decode("ascii", "replace")
 

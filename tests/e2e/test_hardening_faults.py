@@ -138,7 +138,7 @@ class FullDriveTest(SilentInstallCase):
         if os.path.ismount(self.mount_point):
             subprocess.run(["umount", "-l", self.mount_point], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.makedirs(self.mount_point, exist_ok=True)
-        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%s,mode=0755" % self.SIZE, "pixmora-full",
+        done = subprocess.run([harness.program("mount"), "-t", "tmpfs", "-o", "size=%s,mode=0755" % self.SIZE, "pixmora-full",
                                self.mount_point], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT)
         if done.returncode != 0:

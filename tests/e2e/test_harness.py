@@ -197,5 +197,29 @@ class InstallLogReaderTest(unittest.TestCase):
                 harness.parse_install_log(data)
 
 
+
+class TableTest(unittest.TestCase):
+    def test_each_row_runs_its_own_arguments_under_its_name(self):
+        seen = []
+
+        @harness.table
+        class Cases:
+            rows = [("first", (1, "a")), ("second", (2, "b"))]
+
+            def check_row(self, number, text):
+                seen.append((number, text))
+
+        Cases().test_second()
+        Cases().test_first()
+        self.assertEqual(seen, [(2, "b"), (1, "a")])
+        self.assertEqual(Cases.test_first.__name__, "test_first")
+
+    def test_a_row_name_given_twice_is_refused(self):
+        with self.assertRaises(harness.HarnessError):
+            @harness.table
+            class Cases:
+                rows = [("same", ()), ("same", ())]
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -27,7 +27,7 @@ class Screen:
     """A screenshot as RGB rows (via ImageMagick's PPM output)."""
 
     def __init__(self, png_path):
-        data = subprocess.run(["convert", png_path, "ppm:-"], stdout=subprocess.PIPE,
+        data = subprocess.run([harness.program("convert"), png_path, "ppm:-"], stdout=subprocess.PIPE,
                               stdin=subprocess.DEVNULL, check=True, timeout=60).stdout
         fields = data.split(maxsplit=4)
         if fields[0] != b"P6" or fields[3] != b"255":
@@ -140,17 +140,24 @@ class LabelDisplayCase(harness.WineTestCase):
         return shot["screen"]
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.xvfb.display),
+        subprocess.run([harness.program("xdotool")] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.xvfb.display),
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True, timeout=30)
 
-    def point_at_link(self):
+    def point_at_link(self, name="hover", replaces=None):
+        """Moves the pointer onto the link and returns the screen once the link has
+        seen it: drawn in the hover red (and no longer in the colour `replaces`)."""
         # Through a resting point first: Wine reports no move to where it last saw
         # the pointer.
         self.xdotool("mousemove", *self.rest)
         self.xdotool("mousemove", (self.link[0] + self.link[2]) // 2, (self.link[1] + self.link[3]) // 2)
+        return self.wait_screen(
+            name, lambda s: s.points(HOVER_RED, self.link) and not (replaces and s.points(replaces, self.link)),
+            "the hovered link in red")
 
     def click_link(self):
-        self.point_at_link()
+        # Only a link that has taken the pointer is clicked: a button press that Wine
+        # delivers before the move may land beside it.
+        self.point_at_link("before-click")
         clicks = len([l for l in self.log() if l.startswith("click ")])
         self.xdotool("click", 1)
         self.wait_for(lambda: len([l for l in self.log() if l.startswith("click ")]) > clicks, "the click")
@@ -199,9 +206,7 @@ class LabelLookTest(LabelDisplayCase):
     def test_hover_turns_red_and_leaving_restores_blue_underlined(self):
         self.start(hand_cursor=True)
         self.assertEqual(self.entry("link-cursor"), "1")
-        self.point_at_link()
-        self.wait_screen("hover", lambda s: s.points(HOVER_RED, self.link) and not s.points(LINK_BLUE, self.link),
-                         "the hovered link in red")
+        self.point_at_link(replaces=LINK_BLUE)
         self.wait_for(lambda: any(l.startswith("setcursor ") for l in self.log()), "a cursor request")
         self.assertEqual(self.entry("setcursor"), "result=1 hand=1")
         self.leave_link()
@@ -225,8 +230,7 @@ class LinkClickTest(LabelDisplayCase):
                          "the visited link in purple")
 
         # Hovering wins over visited.
-        self.point_at_link()
-        self.wait_screen("visited-hover", lambda s: s.points(HOVER_RED, self.link), "the hovered visited link in red")
+        self.point_at_link("visited-hover")
 
         # With no ".htm" handler left, a click opens nothing and clears the visited state.
         self.wine.import_reg({r"HKCR\.htm": None})

@@ -62,24 +62,21 @@ class ShortcutCase(harness.WineTestCase):
         self.assertEqual(self.links_in(other_desktop), {})
 
 
-class CurrentUserShortcutsTest(ShortcutCase):
-    def test_win7(self):
-        self.wine.set_windows_version("win7")
-        self.check_install(all_users=False, uninstall_link=True)
+@harness.table
+class AudienceTest(ShortcutCase):
+    """The current user's and all users' links on NT 6.1 and on win10, which reports
+    6.2 and gets no uninstall link."""
 
-    def test_win10_reports_6_2_and_gets_no_uninstall_link(self):
-        self.wine.set_windows_version("win10")
-        self.check_install(all_users=False, uninstall_link=False)
+    rows = [
+        ("current_user_win7", ("win7", False, True)),
+        ("current_user_win10", ("win10", False, False)),
+        ("all_users_win7", ("win7", True, True)),
+        ("all_users_win10", ("win10", True, False)),
+    ]
 
-
-class AllUsersShortcutsTest(ShortcutCase):
-    def test_win7(self):
-        self.wine.set_windows_version("win7")
-        self.check_install(all_users=True, uninstall_link=True)
-
-    def test_win10_reports_6_2_and_gets_no_uninstall_link(self):
-        self.wine.set_windows_version("win10")
-        self.check_install(all_users=True, uninstall_link=False)
+    def check_row(self, version, all_users, uninstall_link):
+        self.wine.set_windows_version(version)
+        self.check_install(all_users=all_users, uninstall_link=uninstall_link)
 
 
 class EarlierReleaseGroupTest(ShortcutCase):

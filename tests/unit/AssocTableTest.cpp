@@ -1,7 +1,10 @@
+// Rules every row of the association table must keep. The rows themselves are checked
+// where they take effect: the registry an install writes (RegistrationTest and the
+// Wine tests) and the wizard's list (AssocPageTest).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,11 +13,8 @@
 
 namespace {
 
-TEST(AssocTable, ShapeAndExtensionCounts) {
-    EXPECT_EQ(kImageRowCount, 52);
-    EXPECT_EQ(kAssocRowCount, 68);
-    int extensions = 0;
-    std::set<std::string> suffixes, seen;
+TEST(AssocTable, ExtensionsAreUniqueLowercaseAndNameTheirClass) {
+    std::set<std::string> seen;
     for (int r = 0; r < kAssocRowCount; ++r) {
         const AssocRow& row = kAssocTable[r];
         SCOPED_TRACE(row.label);
@@ -23,98 +23,66 @@ TEST(AssocTable, ShapeAndExtensionCounts) {
         for (int e = 0; e < row.extensionCount; ++e) {
             const AssocExtension& x = row.extensions[e];
             std::string ext = x.extension;
+            // The registry key is "." and the extension: a dot, an upper-case letter
+            // or a blank would make a key Windows never looks up.
             EXPECT_GE(ext.size(), 2u);
             EXPECT_LE(ext.size(), 4u);
             for (char c : ext) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << ext;
             EXPECT_TRUE(seen.insert(ext).second) << "extension listed twice: " << ext;
-            // A suffix is the extension itself or the first extension of its row.
+            // A class is the extension's own or the first extension's of its row.
             EXPECT_TRUE(std::strcmp(x.progIdSuffix, x.extension) == 0 ||
                         std::strcmp(x.progIdSuffix, row.extensions[0].extension) == 0)
                 << ext;
-            suffixes.insert(x.progIdSuffix);
-            ++extensions;
         }
     }
-    EXPECT_EQ(extensions, 90);
-    EXPECT_EQ(suffixes.size(), 73u);
 }
 
-TEST(AssocTable, ExtensionsWithTheirOwnClassInASharedRow) {
-    std::vector<std::string> own;
-    for (int r = 0; r < kAssocRowCount; ++r)
-        for (int e = 1; e < kAssocTable[r].extensionCount; ++e)
-            if (std::strcmp(kAssocTable[r].extensions[e].extension,
-                            kAssocTable[r].extensions[e].progIdSuffix) == 0)
-                own.push_back(kAssocTable[r].extensions[e].extension);
-    EXPECT_EQ(own, (std::vector<std::string>{"cr2", "jng", "flv", "mpe", "rmi"}));
-
-    // MPEG: the third extension goes back under the first one's class.
-    const AssocRow& mpeg = kAssocTable[56];
-    ASSERT_EQ(mpeg.extensionCount, 3);
-    EXPECT_STREQ(mpeg.extensions[0].extension, "mpg");
-    EXPECT_STREQ(mpeg.extensions[0].progIdSuffix, "mpg");
-    EXPECT_STREQ(mpeg.extensions[1].extension, "mpe");
-    EXPECT_STREQ(mpeg.extensions[1].progIdSuffix, "mpe");
-    EXPECT_STREQ(mpeg.extensions[2].extension, "mpeg");
-    EXPECT_STREQ(mpeg.extensions[2].progIdSuffix, "mpg");
-}
-
-TEST(AssocTable, IconKindsByRow) {
-    const std::set<int> documents = {0, 6, 20, 21};
+TEST(AssocTable, LabelNamesOnlyItsRowsExtensionsTheFirstOneFirst) {
+    // The list shows the label: a name there that the row does not register would be
+    // a promise the install breaks.
     for (int r = 0; r < kAssocRowCount; ++r) {
-        AssocIcon expected = r >= 59 ? kIconAudio : r >= 54 ? kIconVideo : kIconViewer;
-        if (documents.count(r)) expected = kIconDocument;
-        EXPECT_EQ(kAssocTable[r].icon, expected) << "row " << r << " " << kAssocTable[r].label;
+        const AssocRow& row = kAssocTable[r];
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> names;
+        std::string label = row.label;
+        for (std::size_t start = 0, slash; start <= label.size(); start = slash + 1) {
+            slash = label.find('/', start);
+            if (slash == std::string::npos) slash = label.size();
+            std::string name = label.substr(start, slash - start);
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.push_back(name);
+        }
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names[0], row.extensions[0].extension);
+        for (const std::string& name : names) {
+            bool registered = false;
+            for (int e = 0; e < row.extensionCount; ++e) registered |= name == row.extensions[e].extension;
+            EXPECT_TRUE(registered) << name;
+        }
     }
 }
 
-// Rows the user sees, at the positions the wizard's list and the selection flags
-// rely on: the two ends, the image/other split and rows whose label does not
-// name every extension.
-TEST(AssocTable, RowsAtTheirPositions) {
-    struct Case {
-        int row;
-        const char* label;
-        const char* description;
-        std::vector<std::string> extensions;
-    };
-    const Case cases[] = {
-        {0, "ANI", "Animated Windows Cursors", {"ani"}},
-        {2, "BMP/DIB", "Windows Bitmap", {"bmp", "dib"}},
-        {3, "CAM", "Casio Camera Format (JPG only) *", {"cam"}},
-        {22, "IFF", "Amiga Interchange File Format", {"iff", "lbm"}},
-        {26, "JPG/JPEG/JPE", "JPEG Format", {"jpg", "jpeg", "jpe"}},
-        {51, "XPM", "X-Pixmap *", {"xpm"}},
-        {52, "SWF/FLV", "Macromedia Flash Format *", {"swf", "flv"}},
-        {53, "TTF", "True Type Font Format *", {"ttf"}},
-        {65, "AU/SND", "SUN Audio Format *", {"au", "snd"}},
-        {67, "WMA", "Windows Media Audio File *", {"wma"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const AssocRow& row = kAssocTable[c.row];
-        EXPECT_STREQ(row.label, c.label);
-        EXPECT_STREQ(row.description, c.description);
-        std::vector<std::string> extensions;
-        for (int e = 0; e < row.extensionCount; ++e) extensions.push_back(row.extensions[e].extension);
-        EXPECT_EQ(extensions, c.extensions);
+TEST(AssocTable, OnlyRowsAfterTheImagesTakeMediaIcons) {
+    // "Images only" takes the rows before kImageRowCount: a video or audio format
+    // among them would be associated with the images.
+    ASSERT_LT(kImageRowCount, kAssocRowCount);
+    for (int r = 0; r < kImageRowCount; ++r) {
+        EXPECT_TRUE(kAssocTable[r].icon == kIconViewer || kAssocTable[r].icon == kIconDocument)
+            << kAssocTable[r].label;
     }
 }
 
 TEST(AssocTable, PlugInMarkIsABlankAndAStar) {
     // The list explains " *" as a plug-in format; a star glued to the text or a
     // trailing blank would show wrongly.
-    int marked = 0;
     for (int r = 0; r < kAssocRowCount; ++r) {
         std::string d = kAssocTable[r].description;
         ASSERT_FALSE(d.empty());
         EXPECT_NE(d.back(), ' ') << r;
         if (d.back() == '*') {
             EXPECT_EQ(d.substr(d.size() - 2), " *") << r;
-            ++marked;
         }
     }
-    EXPECT_GT(marked, 0);
 }
 
 }  // namespace

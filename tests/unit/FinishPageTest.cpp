@@ -2,6 +2,7 @@
 // Done left as the only way on.
 #include <gtest/gtest.h>
 
+#include "BuildConfig.h"
 #include "FakeSystem.h"
 #include "app/Strings.h"
 #include "wizard/FinishPage.h"
@@ -41,9 +42,18 @@ TEST_F(FinishPageTest, DoneAfterActivationOpensTheFaqAndStartsTheViewer) {
     fake.windowClasses.insert("Pixmora");
     ActivateFinishPage(kSheet, kFinish);
 
-    RunDoneActions({0x10, kWelcome, kFinish});
+    constexpr WindowHandle kDesktop = 0x10;
+    RunDoneActions({kDesktop, kWelcome, kFinish});
 
+    // The boxes the activation checked are what Done acts on: the FAQ first, opened
+    // in the user's browser from the desktop, then the viewer.
     ASSERT_EQ(fake.shellExecutes.size(), 2u);
+    const ShellExecuteRecord& faq = fake.shellExecutes[0];
+    EXPECT_EQ(faq.file, PIXMORA_FAQ_URL);
+    EXPECT_EQ(faq.verb, "open");
+    EXPECT_EQ(faq.owner, kDesktop);
+    EXPECT_FALSE(faq.hasParameters);
+    EXPECT_EQ(faq.show, kSwShow);
     EXPECT_EQ(fake.shellExecutes[1].file, "D:\\Apps\\Pixmora\\pxmain32.exe");
     EXPECT_EQ(fake.foregroundWindows.size(), 1u);
 }

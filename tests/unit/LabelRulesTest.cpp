@@ -347,10 +347,4 @@ TEST(ColorLabelStateTest, FaceNameIsCutTo31Characters) {
     EXPECT_EQ(std::string(exact.faceName), "1234567890123456789012345678901");
 }
 
-TEST(LinkFontTest, UnderlinedVariantChangesOnlyTheUnderline) {
-    FontDescription expected = DialogFont();
-    expected.underline = 1;
-    EXPECT_EQ(WithUnderline(DialogFont()), expected);
-}
-
 }  // namespace

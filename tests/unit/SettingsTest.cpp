@@ -207,9 +207,15 @@ TEST_F(SettingsStageTest, UnicodeSwitchByLanguageAndPreviousValue) {
     }
 }
 
-TEST(UnicodeLanguageIds, DistinctAndComplete) {
-    std::set<std::uint16_t> ids(std::begin(kUnicodeLanguageIds), std::end(kUnicodeLanguageIds));
-    EXPECT_EQ(ids.size(), 37u);
+TEST(UnicodeLanguageIds, EachARealLanguageListedOnce) {
+    // The array has a fixed size: an entry too few leaves a zero at its end, which
+    // would count the neutral language 0 as one that needs Unicode; an entry listed
+    // twice leaves one language out.
+    std::set<std::uint16_t> ids;
+    for (std::uint16_t id : kUnicodeLanguageIds) {
+        EXPECT_NE(id, 0) << "an empty entry";
+        EXPECT_TRUE(ids.insert(id).second) << "listed twice: " << std::hex << id;
+    }
 }
 
 }  // namespace

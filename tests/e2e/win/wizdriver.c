@@ -30,7 +30,8 @@
      close                       posts WM_SYSCOMMAND SC_CLOSE to the sheet
      syscommand HEX              posts WM_SYSCOMMAND with that command value
      wait-box                    waits for a message box of the setup
-     no-box MS                   fails when a message box appears within MS
+     no-box MS                   fails when a message box of the setup appears within MS;
+                                 ends early once the setup has ended
      box                         text of the message box
      box-caption                 caption of the message box
      answer yes|no|ok|cancel     clicks that button of the message box
@@ -41,6 +42,10 @@
      sleep MS                    lets the setup run on
      foreground                  window class of the foreground window (no sheet needed)
      sync                        returns once the sheet's thread handles messages again
+
+   The message box and dialog commands need only the setup's process, found by the
+   first wait-sheet: they work as well after the sheet has gone (an answer Yes to
+   "Exit setup?" ends it while the driver may still look for a further box).
 */
 /* <commctrl.h> needs <windows.h> before it. */
 /* clang-format off */
@@ -60,6 +65,7 @@ static HWND g_sheet;
 static HWND g_box;
 static HWND g_dialog;
 static DWORD g_setupProcess;
+static HANDLE g_setupHandle;
 
 static void PrintEscaped(const char* text) {
     for (; *text; ++text) {
@@ -190,6 +196,10 @@ static int PageIndex(void) {
     return (int)SendMessageA(g_sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0);
 }
 
+static int SetupEnded(void) {
+    return g_setupHandle && WaitForSingleObject(g_setupHandle, 0) == WAIT_OBJECT_0;
+}
+
 static int NeedSheet(const char* command) {
     if (!g_sheet || !IsWindow(g_sheet)) return Fail(command, "no sheet (use wait-sheet first)");
     return 1;
@@ -264,7 +274,10 @@ static int Execute(char* line) {
     if (strcmp(command, "wait-sheet") == 0) {
         DWORD start = GetTickCount();
         if (!WaitFor(ProbeSheet, NULL, &g_sheet, g_timeout)) return Fail(command, "no sheet appeared");
-        GetWindowThreadProcessId(g_sheet, &g_setupProcess);
+        if (!g_setupProcess) {
+            GetWindowThreadProcessId(g_sheet, &g_setupProcess);
+            g_setupHandle = OpenProcess(SYNCHRONIZE, FALSE, g_setupProcess);
+        }
         /* The sheet shows once its first page is active; until then the page is not
            ready to be worked, unless that activation waits on a message box. */
         while (!IsWindowVisible(g_sheet) && !FindDialog(1, NULL)) {
@@ -293,6 +306,57 @@ static int Execute(char* line) {
         }
         PrintValue(command, "", "gone");
         return 1;
+    }
+    if (!g_setupProcess) return Fail(command, "no setup process (use wait-sheet first)");
+    if (strcmp(command, "wait-box") == 0) {
+        if (!WaitFor(ProbeBox, NULL, &g_box, g_timeout)) return Fail(command, "no message box appeared");
+        PrintValue(command, "", "found");
+        return 1;
+    }
+    if (strcmp(command, "no-box") == 0 && count >= 2) {
+        DWORD span = (DWORD)atoi(words[1]);
+        DWORD start = GetTickCount();
+        for (;;) {
+            HWND box = ProbeBox(NULL);
+            if (box) {
+                g_box = box;
+                PrintBoxText("unexpected-box");
+                return Fail(command, "a message box appeared");
+            }
+            /* A setup that has ended shows no box any more. */
+            if (GetTickCount() - start >= span || SetupEnded()) return 1;
+            Sleep(50);
+        }
+    }
+    if (strcmp(command, "box") == 0) return PrintBoxText(command);
+    if (strcmp(command, "box-caption") == 0) {
+        if (!g_box || !IsWindow(g_box)) return Fail(command, "no message box");
+        return PrintText(command, "", g_box);
+    }
+    if (strcmp(command, "answer") == 0 && count >= 2) {
+        int id = strcmp(words[1], "yes") == 0  ? IDYES
+                 : strcmp(words[1], "no") == 0 ? IDNO
+                 : strcmp(words[1], "ok") == 0 ? IDOK
+                                               : IDCANCEL;
+        HWND box = g_box;
+        DWORD start = GetTickCount();
+        if (!box || !IsWindow(box)) return Fail(command, "no message box");
+        if (!ClickButton(command, box, id)) return 0;
+        while (IsWindow(box)) {
+            if (GetTickCount() - start >= g_timeout) return Fail(command, "the box stays open");
+            Sleep(20);
+        }
+        g_box = NULL;
+        return 1;
+    }
+    if (strcmp(command, "wait-dialog") == 0 && count >= 2) {
+        if (!WaitFor(ProbeDialog, words[1], &g_dialog, g_timeout)) return Fail(command, "no such dialog");
+        PrintValue(command, "", "found");
+        return 1;
+    }
+    if (strcmp(command, "dialog-ok") == 0) {
+        if (!g_dialog || !IsWindow(g_dialog)) return Fail(command, "no dialog");
+        return ClickButton(command, g_dialog, IDOK);
     }
     if (!NeedSheet(command)) return 0;
 
@@ -338,50 +402,6 @@ static int Execute(char* line) {
     if (strcmp(command, "syscommand") == 0 && count >= 2) {
         PostMessageA(g_sheet, WM_SYSCOMMAND, (WPARAM)strtoul(words[1], NULL, 16), 0);
         return 1;
-    }
-    if (strcmp(command, "wait-box") == 0) {
-        if (!WaitFor(ProbeBox, NULL, &g_box, g_timeout)) return Fail(command, "no message box appeared");
-        PrintValue(command, "", "found");
-        return 1;
-    }
-    if (strcmp(command, "no-box") == 0 && count >= 2) {
-        HWND box = NULL;
-        if (WaitFor(ProbeBox, NULL, &box, (DWORD)atoi(words[1]))) {
-            g_box = box;
-            PrintBoxText("unexpected-box");
-            return Fail(command, "a message box appeared");
-        }
-        return 1;
-    }
-    if (strcmp(command, "box") == 0) return PrintBoxText(command);
-    if (strcmp(command, "box-caption") == 0) {
-        if (!g_box || !IsWindow(g_box)) return Fail(command, "no message box");
-        return PrintText(command, "", g_box);
-    }
-    if (strcmp(command, "answer") == 0 && count >= 2) {
-        int id = strcmp(words[1], "yes") == 0  ? IDYES
-                 : strcmp(words[1], "no") == 0 ? IDNO
-                 : strcmp(words[1], "ok") == 0 ? IDOK
-                                               : IDCANCEL;
-        HWND box = g_box;
-        DWORD start = GetTickCount();
-        if (!box || !IsWindow(box)) return Fail(command, "no message box");
-        if (!ClickButton(command, box, id)) return 0;
-        while (IsWindow(box)) {
-            if (GetTickCount() - start >= g_timeout) return Fail(command, "the box stays open");
-            Sleep(20);
-        }
-        g_box = NULL;
-        return 1;
-    }
-    if (strcmp(command, "wait-dialog") == 0 && count >= 2) {
-        if (!WaitFor(ProbeDialog, words[1], &g_dialog, g_timeout)) return Fail(command, "no such dialog");
-        PrintValue(command, "", "found");
-        return 1;
-    }
-    if (strcmp(command, "dialog-ok") == 0) {
-        if (!g_dialog || !IsWindow(g_dialog)) return Fail(command, "no dialog");
-        return ClickButton(command, g_dialog, IDOK);
     }
     if (count < 2) return Fail(command, "unknown command or missing argument");
 
