@@ -9,6 +9,7 @@ find_package(GTest REQUIRED)
 add_subdirectory(tests/unit)
 
 set(PIXMORA_WIN64_DIR "${CMAKE_SOURCE_DIR}/build/win64" CACHE PATH "Build folder of the win64 preset, whose programs the Wine tests run")
+set(PIXMORA_WIN32_DIR "${CMAKE_SOURCE_DIR}/build/win32" CACHE PATH "Build folder of the win32 preset, whose programs the release lane runs in a qemu guest")
 add_subdirectory(tests/static)
 add_subdirectory(fuzz)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)

@@ -18,7 +18,7 @@ if ! tools/bootstrap.sh --check 2>/dev/null; then
   tools/bootstrap.sh
 fi
 
-host_options=(-DPIXMORA_WIN64_DIR="$build_root/win64")
+host_options=(-DPIXMORA_WIN64_DIR="$build_root/win64" -DPIXMORA_WIN32_DIR="$build_root/win32")
 if [[ -n "${PIXMORA_REPRO_TEST:-}" ]]; then
   host_options+=(-DPIXMORA_REPRO_TEST="$PIXMORA_REPRO_TEST")
 fi

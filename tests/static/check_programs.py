@@ -28,7 +28,7 @@ SYSTEM_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
 
 # Shell words that start no program of their own.
 SHELL_WORDS = set("""
-    if then else elif fi for while until do done case esac in function select time ! { } [[ ]]
+    if then else elif fi for while until do done case esac in function select time ! { } [[ ]] ((
     . : [ alias bg bind break builtin caller cd command compgen complete continue declare dirs
     disown echo enable eval exec exit export false fc fg getopts hash help history jobs kill let
     local logout mapfile popd printf pushd pwd read readarray readonly return set shift shopt
@@ -260,6 +260,15 @@ def shell_tokens(text):
                 heredocs.append(here.group(1))
                 i = here.end()
                 continue
+        if text.startswith("((", i) and not word:
+            # Arithmetic, as in for ((...)) or ((n >= 1)): no command inside.
+            flush()
+            stop = _skip_to(text, i + 2, ")")
+            stop = stop + 1 if text.startswith(")", stop) else _skip_to(text, stop, ")")
+            tokens.append(("word", "((", line))
+            line += text.count("\n", i, stop)
+            i = stop
+            continue
         if c in ";&|()<>":
             flush()
             if c in "<>":

@@ -49,6 +49,8 @@ awk '
   { nosuchprogram-i }
 ' out.txt
 tools/nosuchprogram-j.sh
+for ((nosuchprogram_k = 0; nosuchprogram_k < 2; nosuchprogram_k++)); do :; done
+if ((nosuchprogram_l >= 1)); then :; fi
 """
 
 
