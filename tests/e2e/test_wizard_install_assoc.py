@@ -61,7 +61,7 @@ class WizardInstallCase(harness.WineTestCase):
             if screenshots:
                 # Let the page finish painting: the driver returns once the sheet has
                 # handled its messages, and painting comes last.
-                wizard.drive("sync", "sleep 500", "sync")
+                wizard.drive("sync", "painted")
                 self.keep_screenshot(name)
 
         seen = wizard.drive("wait-page 0", "text 1000", "sheet-enabled 12323")

@@ -49,7 +49,7 @@ class FailedInstallTest(RefusedInstallCase):
         self.assertEqual(seen["text 1000"], missing, "the user corrects the folder where it was entered")
         self.assertEqual(self.buttons(seen), ["0", "1", "1"], "Back off on Welcome, Next and Exit usable")
 
-        seen = wizard.drive(*TO_READY[1:], "sync", "visible 1044", "text 1010", "sleep 500", "sync")
+        seen = wizard.drive(*TO_READY[1:], "sync", "visible 1044", "text 1010", "painted")
         self.assertEqual(seen["visible 1044"], "1", "the notice is still shown before Next is pressed")
         self.assertEqual(seen["text 1010"], "Destination directory: " + missing)
         self.screenshot("ready-after-failure")

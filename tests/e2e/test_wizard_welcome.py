@@ -101,8 +101,10 @@ class WelcomePageTest(WizardCase):
 
     def test_folder_dialog_opens_at_the_field_and_adds_pixmora(self):
         wizard = self.start_wizard()
+        # The dialog shows once its initialisation, which selects the field's folder,
+        # is done; the page sets the field when the dialog has gone.
         seen = wizard.drive("set-text 1000 C:\\windows\\", "click 1009", "wait-dialog Browse for Folder",
-                            "sleep 500", "dialog-ok", "sleep 500", "sync", "text 1000")
+                            "dialog-ok", "sync", "text 1000")
         self.assertEqual(seen["text 1000"].lower(), "c:\\windows\\pixmora\\")
         self.leave(wizard)
 

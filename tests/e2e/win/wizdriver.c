@@ -36,12 +36,14 @@
      box-caption                 caption of the message box
      answer yes|no|ok|cancel     clicks that button of the message box
      wait-dialog TITLE           waits for another dialog of the setup with this title
-     dialog-ok                   clicks OK (1) of that dialog
+     dialog-ok                   clicks OK (1) of that dialog and waits until it has gone
      list-count ID               LVM_GETITEMCOUNT of a list view on the page
      list-state ID ROW           state image of a row (LVM_GETITEMSTATE >> 12)
      sleep MS                    lets the setup run on
      foreground                  window class of the foreground window (no sheet needed)
      sync                        returns once the sheet's thread handles messages again
+     painted                     waits until the sheet and its controls have nothing left to
+                                 paint, then syncs (before a screenshot)
 
    The message box and dialog commands need only the setup's process, found by the
    first wait-sheet: they work as well after the sheet has gone (an answer Yes to
@@ -200,6 +202,22 @@ static int SetupEnded(void) {
     return g_setupHandle && WaitForSingleObject(g_setupHandle, 0) == WAIT_OBJECT_0;
 }
 
+static BOOL CALLBACK NeedsPaintProc(HWND window, LPARAM found) {
+    if (IsWindowVisible(window) && GetUpdateRect(window, NULL, FALSE)) {
+        *(int*)found = 1;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* A part of the sheet still waits for its WM_PAINT. */
+static int NeedsPaint(HWND sheet) {
+    int found = 0;
+    if (IsWindowVisible(sheet) && GetUpdateRect(sheet, NULL, FALSE)) return 1;
+    EnumChildWindows(sheet, NeedsPaintProc, (LPARAM)&found);
+    return found;
+}
+
 static int NeedSheet(const char* command) {
     if (!g_sheet || !IsWindow(g_sheet)) return Fail(command, "no sheet (use wait-sheet first)");
     return 1;
@@ -355,8 +373,15 @@ static int Execute(char* line) {
         return 1;
     }
     if (strcmp(command, "dialog-ok") == 0) {
+        DWORD start = GetTickCount();
         if (!g_dialog || !IsWindow(g_dialog)) return Fail(command, "no dialog");
-        return ClickButton(command, g_dialog, IDOK);
+        if (!ClickButton(command, g_dialog, IDOK)) return 0;
+        while (IsWindow(g_dialog)) {
+            if (GetTickCount() - start >= g_timeout) return Fail(command, "the dialog stays open");
+            Sleep(20);
+        }
+        g_dialog = NULL;
+        return 1;
     }
     if (!NeedSheet(command)) return 0;
 
@@ -367,6 +392,17 @@ static int Execute(char* line) {
     }
     if (strcmp(command, "sync") == 0) {
         DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(g_sheet, WM_NULL, 0, 0, SMTO_NORMAL, g_timeout, &result))
+            return Fail(command, "the sheet does not answer");
+        return 1;
+    }
+    if (strcmp(command, "painted") == 0) {
+        DWORD start = GetTickCount();
+        DWORD_PTR result = 0;
+        while (NeedsPaint(g_sheet)) {
+            if (GetTickCount() - start >= g_timeout) return Fail(command, "the sheet keeps painting");
+            Sleep(50);
+        }
         if (!SendMessageTimeoutA(g_sheet, WM_NULL, 0, 0, SMTO_NORMAL, g_timeout, &result))
             return Fail(command, "the sheet does not answer");
         return 1;
