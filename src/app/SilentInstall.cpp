@@ -103,9 +103,9 @@ void ReadSilentOptions(const char* commandLine, InstallRequest& request) {
 }
 
 int RunSilentInstall() {
-    if (Sys().FindWindow("Pixmora", nullptr)) {
+    if (Sys().FindWindowByClass("Pixmora", nullptr)) {
         char warning[kPathBufferSize];
-        Sys().LoadString(IDS_VIEWER_RUNNING, warning, sizeof warning);
+        Sys().LoadStringResource(IDS_VIEWER_RUNNING, warning, sizeof warning);
         AppendInstallLog(warning);
         return kSilentViewerRunning;
     }
@@ -113,6 +113,6 @@ int RunSilentInstall() {
     InstallRequest request;
     request.silent = 1;
     if (!FindExistingInstallFolder(request.folder)) GetDefaultInstallFolder(request.folder);
-    ReadSilentOptions(Sys().GetCommandLine(), request);
+    ReadSilentOptions(Sys().CommandLineText(), request);
     return RunInstall(request) == 1 ? kSilentInstalled : kSilentInstallFailed;
 }

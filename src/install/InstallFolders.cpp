@@ -4,17 +4,20 @@
 #include <cstring>
 
 #include "install/PathText.h"
+#include "system/ScopedRegKey.h"
 #include "system/SystemServices.h"
 
 namespace {
 
 constexpr char kFallbackFolder[] = "C:\\Pixmora\\";
 
-// Reads the default or a named string value of an open key into a kPathBufferSize
-// buffer. False when the value is missing or does not fit.
-bool ReadPathValue(RegKey key, const char* name, char* out) {
+// Reads the default or a named string value of a key under HKEY_LOCAL_MACHINE into
+// a kPathBufferSize buffer. False when the key or value is missing or does not fit.
+bool ReadPathValue(const char* subKey, const char* name, char* out) {
+    ScopedRegKey key;
+    if (key.Open(kHkeyLocalMachine, subKey, kKeyQueryValue) != kErrorSuccess) return false;
     std::uint32_t size = kPathBufferSize;
-    return Sys().RegQueryValueEx(key, name, out, &size) == kErrorSuccess;
+    return Sys().RegReadString(key.Get(), name, out, &size) == kErrorSuccess;
 }
 
 // The drive and directory of path, as _splitpath would split them: the drive is the
@@ -37,14 +40,9 @@ void DriveAndDirectory(const char* path, char* out) {
 
 void GetDefaultInstallFolder(char* out) {
     std::snprintf(out, kPathBufferSize, "%s", kFallbackFolder);
-    RegKey key = 0;
-    if (Sys().RegOpenKeyEx(kHkeyLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", kKeyQueryValue,
-                           &key) != kErrorSuccess)
-        return;
     char programFiles[kPathBufferSize];
-    bool read = ReadPathValue(key, "ProgramFilesDir", programFiles);
-    Sys().RegCloseKey(key);
-    if (!read) return;
+    if (!ReadPathValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", programFiles))
+        return;
     std::size_t length = std::strlen(programFiles);
     const char* separator = (length > 0 && programFiles[length - 1] == '\\') ? "" : "\\";
     char composed[kPathBufferSize];
@@ -56,14 +54,10 @@ void GetDefaultInstallFolder(char* out) {
 
 int FindExistingInstallFolder(char* out) {
     out[0] = '\0';
-    RegKey key = 0;
-    if (Sys().RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\shell\\open\\command",
-                           kKeyQueryValue, &key) != kErrorSuccess)
-        return 0;
     char command[kPathBufferSize];
-    bool read = ReadPathValue(key, nullptr, command);
-    Sys().RegCloseKey(key);
-    if (!read || command[0] == '\0') return 0;
+    if (!ReadPathValue("SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", nullptr, command) ||
+        command[0] == '\0')
+        return 0;
     if (!std::strstr(command, "pxmain32.exe")) return 0;
 
     // The registered command is "\"<program path>\" \"%1\"": the path starts after the

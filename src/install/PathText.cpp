@@ -26,10 +26,10 @@ namespace {
 // current directory as it found it (the install log is written relative to it).
 bool CanEnterFolder(const char* folder) {
     char saved[kPathBufferSize];
-    unsigned savedLength = Sys().GetCurrentDirectory(saved, sizeof saved);
+    unsigned savedLength = Sys().CurrentDirectory(saved, sizeof saved);
     bool haveSaved = savedLength > 0 && savedLength < sizeof saved;  // else it did not fit
-    if (!Sys().SetCurrentDirectory(folder)) return false;
-    if (haveSaved) Sys().SetCurrentDirectory(saved);
+    if (!Sys().ChangeDirectory(folder)) return false;
+    if (haveSaved) Sys().ChangeDirectory(saved);
     return true;
 }
 
@@ -63,7 +63,7 @@ int CreateFolderTree(char* text) {
             continue;
         }
         TrimSpaces(rebuilt);
-        Sys().CreateDirectory(rebuilt);  // an existing level or a bare drive simply fails
+        Sys().MakeDirectory(rebuilt);  // an existing level or a bare drive simply fails
         AppendBackslash(rebuilt);
         length = std::strlen(rebuilt);
     }

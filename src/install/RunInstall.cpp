@@ -20,9 +20,9 @@ constexpr int kStringBufferSize = 512;  // the longest table text is well below 
 // for the file count, so the entry reads as the message the box would have shown.
 int Fail(const InstallRequest& request, int stringId, const char* folder, const char* caption) {
     char text[kStringBufferSize];
-    Sys().LoadString(stringId, text, sizeof text);
+    Sys().LoadStringResource(stringId, text, sizeof text);
     if (!request.silent) {
-        Sys().MessageBox(Sys().GetActiveWindow(), text, caption, kMbOk | kMbIconError);
+        Sys().ShowMessageBox(Sys().GetActiveWindow(), text, caption, kMbOk | kMbIconError);
         return 0;
     }
     char entry[kStringBufferSize + kPathBufferSize + 2];
@@ -78,7 +78,7 @@ int WriteManifest(const char* folder) {
 
 int RunInstall(const InstallRequest& request) {
     char caption[kStringBufferSize];
-    Sys().LoadString(IDS_CAPTION, caption, sizeof caption);
+    Sys().LoadStringResource(IDS_CAPTION, caption, sizeof caption);
 
     char folder[kPathBufferSize];
     std::snprintf(folder, sizeof folder, "%s", request.folder);

@@ -15,7 +15,7 @@ const std::uint16_t kUnicodeLanguageIds[kUnicodeLanguageCount] = {
 namespace {
 
 constexpr char kSettingsFileName[] = "pxmain32.ini";
-// What GetPrivateProfileInt gives for an absent "Unicode": the viewer's "not decided".
+// What ProfileReadInt gives for an absent "Unicode": the viewer's "not decided".
 constexpr int kUnicodeUnset = 55;
 
 // Appends up to count characters of piece to out (length *length), cutting at the
@@ -69,7 +69,7 @@ void ExpandEnvironmentReferences(const char* text, char* out) {
             std::memcpy(name, nameStart, nameLength);
             name[nameLength] = '\0';
             char value[kPathBufferSize];
-            unsigned result = Sys().GetEnvironmentVariable(name, value, sizeof value);
+            unsigned result = Sys().ReadEnvironmentVariable(name, value, sizeof value);
             // A result of the buffer's size or more is the size the value would need:
             // the buffer was not filled, so nothing of it may be used.
             if (result > 0 && result < sizeof value) AppendCut(out, &length, value, std::strlen(value));
@@ -107,25 +107,25 @@ void RunSettingsStage(const InstallRequest& request) {
         CreateFolderTree(expanded);
         // The viewer finds its real settings through this pointer, references kept so
         // that they follow the user.
-        Sys().WritePrivateProfileString("Others", "INI_Folder", request.iniFolder, settingsPath);
+        Sys().ProfileWriteString("Others", "INI_Folder", request.iniFolder, settingsPath);
         // A settings folder so long that the file name no longer fits gets no keys:
         // writing them anywhere else would leave the viewer reading defaults from its
         // folder and a stray file elsewhere.
         if (!ComposeSettingsPath(expanded, settingsPath)) return;
     }
 
-    Sys().WritePrivateProfileString("Language", "DLL", "ENGLISH", settingsPath);
-    Sys().WritePrivateProfileString("Language", "Lang", "English", settingsPath);
+    Sys().ProfileWriteString("Language", "DLL", "ENGLISH", settingsPath);
+    Sys().ProfileWriteString("Language", "Lang", "English", settingsPath);
 
     char currentSkin[kPathBufferSize];
-    Sys().GetPrivateProfileString("Toolbar", "Skin", "", currentSkin, sizeof currentSkin, settingsPath);
+    Sys().ProfileReadString("Toolbar", "Skin", "", currentSkin, sizeof currentSkin, settingsPath);
     if (currentSkin[0] == '\0') {
         ToolbarSkin skin = ChooseToolbarSkin();
-        Sys().WritePrivateProfileString("Toolbar", "Skin", skin.skin, settingsPath);
-        Sys().WritePrivateProfileString("Toolbar", "Size", skin.size, settingsPath);
+        Sys().ProfileWriteString("Toolbar", "Skin", skin.skin, settingsPath);
+        Sys().ProfileWriteString("Toolbar", "Size", skin.size, settingsPath);
     }
 
     if (IsUnicodeLanguage(Sys().GetUserDefaultLangID()) &&
-        Sys().GetPrivateProfileInt("Others", "Unicode", kUnicodeUnset, settingsPath) == kUnicodeUnset)
-        Sys().WritePrivateProfileString("Others", "Unicode", "1", settingsPath);
+        Sys().ProfileReadInt("Others", "Unicode", kUnicodeUnset, settingsPath) == kUnicodeUnset)
+        Sys().ProfileWriteString("Others", "Unicode", "1", settingsPath);
 }

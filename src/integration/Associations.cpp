@@ -2,6 +2,7 @@
 
 #include "integration/AssocTable.h"
 #include "integration/BoundedText.h"
+#include "system/ScopedRegKey.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -26,12 +27,10 @@ void RegisterExtension(const ExtensionRegistration& reg) {
         // XP's Explorer takes the per-user choice from the FileExts key.
         char userExtKey[kPathBufferSize];
         FormatBounded(userExtKey, sizeof userExtKey, "%s\\.%s", kFileExtsKey, reg.extension);
-        sys.RegSetValue(kHkeyCurrentUser, userExtKey, "");
-        RegKey key = 0;
-        if (sys.RegOpenKeyEx(kHkeyCurrentUser, userExtKey, kKeyAllAccess, &key) == kErrorSuccess) {
-            sys.RegSetValueExString(key, "ProgID", progId);
-            sys.RegCloseKey(key);
-        }
+        sys.RegWriteDefault(kHkeyCurrentUser, userExtKey, "");
+        ScopedRegKey key;
+        if (key.Open(kHkeyCurrentUser, userExtKey, kKeyAllAccess) == kErrorSuccess)
+            sys.RegWriteString(key.Get(), "ProgID", progId);
     }
 
     bool machineDefault = true;
@@ -42,7 +41,7 @@ void RegisterExtension(const ExtensionRegistration& reg) {
     if (machineDefault) {
         char extKey[kPathBufferSize];
         FormatBounded(extKey, sizeof extKey, "SOFTWARE\\Classes\\.%s", reg.extension);
-        sys.RegSetValue(kHkeyLocalMachine, extKey, progId);
+        sys.RegWriteDefault(kHkeyLocalMachine, extKey, progId);
     }
 
     char classKey[kPathBufferSize];
@@ -53,26 +52,25 @@ void RegisterExtension(const ExtensionRegistration& reg) {
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     char description[64];
     FormatBounded(description, sizeof description, "Pixmora %s File", upperSuffix);
-    sys.RegSetValue(kHkeyLocalMachine, classKey, description);
+    sys.RegWriteDefault(kHkeyLocalMachine, classKey, description);
     char commandKey[kPathBufferSize];
     FormatBounded(commandKey, sizeof commandKey, "%s\\shell\\open\\command", classKey);
-    sys.RegSetValue(kHkeyLocalMachine, commandKey, reg.openCommand);
+    sys.RegWriteDefault(kHkeyLocalMachine, commandKey, reg.openCommand);
     char iconKey[kPathBufferSize];
     FormatBounded(iconKey, sizeof iconKey, "%s\\DefaultIcon", classKey);
-    sys.RegSetValue(kHkeyLocalMachine, iconKey, reg.iconText);
+    sys.RegWriteDefault(kHkeyLocalMachine, iconKey, reg.iconText);
 
     if (!reg.vistaOrLater) return;
 
     // The capabilities key exists already (the application registration made
     // it); it is only opened here. Its values are named by suffix, so the
     // extensions sharing a class write the same value again.
-    RegKey key = 0;
-    if (sys.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\Capabilities\\FileAssociations", kKeySetValue,
-                         &key) == kErrorSuccess) {
+    ScopedRegKey key;
+    if (key.Open(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\Capabilities\\FileAssociations", kKeySetValue) ==
+        kErrorSuccess) {
         char valueName[16];
         FormatBounded(valueName, sizeof valueName, ".%s", reg.progIdSuffix);
-        sys.RegSetValueExString(key, valueName, progId);
-        sys.RegCloseKey(key);
+        sys.RegWriteString(key.Get(), valueName, progId);
     }
 
     if (!reg.selected) return;
@@ -81,10 +79,9 @@ void RegisterExtension(const ExtensionRegistration& reg) {
     // one made afresh does not. The value name is "Progid" here, unlike "ProgID" above.
     char choiceKey[kPathBufferSize];
     FormatBounded(choiceKey, sizeof choiceKey, "%s\\.%s\\UserChoice", kFileExtsKey, reg.extension);
-    sys.RegDeleteKey(kHkeyCurrentUser, choiceKey);
-    if (sys.RegCreateKey(kHkeyCurrentUser, choiceKey, &key) != kErrorSuccess) return;
-    sys.RegSetValueExString(key, "Progid", progId);
-    sys.RegCloseKey(key);
+    sys.RegDeleteSubKey(kHkeyCurrentUser, choiceKey);
+    if (key.Create(kHkeyCurrentUser, choiceKey) != kErrorSuccess) return;
+    sys.RegWriteString(key.Get(), "Progid", progId);
 }
 
 void RegisterAssociations(const OsFlags& os, const char* programPath, const char* openCommand,
@@ -128,6 +125,6 @@ void RegisterAssociations(const OsFlags& os, const char* programPath, const char
     }
 
     if (!assocRequested) return;
-    Sys().SystemParametersInfo(kSpiSetIcons, 0, nullptr, kSpifUpdateAndSend);
+    Sys().ChangeSystemParameter(kSpiSetIcons, 0, nullptr, kSpifUpdateAndSend);
     Sys().SHChangeNotify(kShcneAssocChanged, kNotifyFlushNoWait, nullptr, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "integration/Associations.h"
 #include "integration/BoundedText.h"
 #include "integration/Shortcuts.h"
+#include "system/ScopedRegKey.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -25,74 +26,65 @@ void RegisterFolderVerbs(const char* programPath) {
     for (const char* shellOf : {"Directory", "Drive"}) {
         char verbKey[kPathBufferSize];
         FormatBounded(verbKey, sizeof verbKey, "SOFTWARE\\Classes\\%s\\shell\\%s", shellOf, kVerbName);
-        Sys().RegSetValue(kHkeyLocalMachine, verbKey, kVerbName);
+        Sys().RegWriteDefault(kHkeyLocalMachine, verbKey, kVerbName);
         char commandKey[kPathBufferSize];
         FormatBounded(commandKey, sizeof commandKey, "%s\\command", verbKey);
-        Sys().RegSetValue(kHkeyLocalMachine, commandKey, browseCommand);
+        Sys().RegWriteDefault(kHkeyLocalMachine, commandKey, browseCommand);
     }
 }
 
 void RegisterClassAndApplication(const char* openCommand) {
     SystemServices& sys = Sys();
-    sys.RegSetValue(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora", "Pixmora");
-    sys.RegSetValue(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", openCommand);
+    sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora", "Pixmora");
+    sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", openCommand);
     // An icon left by an older release would override the program's own.
-    sys.RegDeleteKey(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\DefaultIcon");
-    sys.RegSetValue(kHkeyClassesRoot, "Applications\\pxmain32.exe\\shell\\open\\command", openCommand);
-    RegKey key = 0;
-    if (sys.RegOpenKeyEx(kHkeyClassesRoot, kApplicationKey, kKeyAllAccess, &key) == kErrorSuccess) {
-        sys.RegSetValueExString(key, "FriendlyAppName", "Pixmora 32-bit");
-        sys.RegCloseKey(key);
-    }
+    sys.RegDeleteSubKey(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\DefaultIcon");
+    sys.RegWriteDefault(kHkeyClassesRoot, "Applications\\pxmain32.exe\\shell\\open\\command", openCommand);
+    ScopedRegKey key;
+    if (key.Open(kHkeyClassesRoot, kApplicationKey, kKeyAllAccess) == kErrorSuccess)
+        sys.RegWriteString(key.Get(), "FriendlyAppName", "Pixmora 32-bit");
 }
 
 void RegisterUninstallEntry(const char* programFolder, const char* programPath) {
     SystemServices& sys = Sys();
-    sys.RegSetValue(kHkeyLocalMachine, kUninstallKey, "");
-    RegKey key = 0;
-    if (sys.RegOpenKeyEx(kHkeyLocalMachine, kUninstallKey, kKeyAllAccess, &key) != kErrorSuccess) return;
+    sys.RegWriteDefault(kHkeyLocalMachine, kUninstallKey, "");
+    ScopedRegKey uninstall;
+    if (uninstall.Open(kHkeyLocalMachine, kUninstallKey, kKeyAllAccess) != kErrorSuccess) return;
+    const RegKey key = uninstall.Get();
     char uninstallString[kPathBufferSize];
     char version[16];
     char displayIcon[kPathBufferSize];
-    sys.RegSetValueExString(key, "DisplayName", "Pixmora (remove only)");
+    sys.RegWriteString(key, "DisplayName", "Pixmora (remove only)");
     // Each text is written only when it fits whole: a cut path would be worse than none.
     if (FormatBounded(uninstallString, sizeof uninstallString, "\"%spm_uninstall.exe\"", programFolder))
-        sys.RegSetValueExString(key, "UninstallString", uninstallString);
-    sys.RegSetValueExString(key, "Publisher", "Orvel Dunmark");
-    sys.RegSetValueExString(key, "InstallLocation", programFolder);
+        sys.RegWriteString(key, "UninstallString", uninstallString);
+    sys.RegWriteString(key, "Publisher", "Orvel Dunmark");
+    sys.RegWriteString(key, "InstallLocation", programFolder);
     FormatBounded(version, sizeof version, "%d.%d", kVersionMajor, kVersionMinor);
-    sys.RegSetValueExString(key, "DisplayVersion", version);
+    sys.RegWriteString(key, "DisplayVersion", version);
     if (FormatBounded(displayIcon, sizeof displayIcon, "%s,0", programPath))
-        sys.RegSetValueExString(key, "DisplayIcon", displayIcon);
-    sys.RegSetValueExDword(key, "VersionMajor", kVersionMajor);
-    sys.RegSetValueExDword(key, "VersionMinor", kVersionMinor);
-    sys.RegSetValueExDword(key, "EstimatedSize", kEstimatedSizeKb);
-    sys.RegCloseKey(key);
+        sys.RegWriteString(key, "DisplayIcon", displayIcon);
+    sys.RegWriteDword(key, "VersionMajor", kVersionMajor);
+    sys.RegWriteDword(key, "VersionMinor", kVersionMinor);
+    sys.RegWriteDword(key, "EstimatedSize", kEstimatedSizeKb);
 }
 
 // Default programs (Vista and later) find the viewer through its capabilities,
 // listed under RegisteredApplications; the association stage fills in the file types.
 void RegisterCapabilities(const char* programPath) {
     SystemServices& sys = Sys();
-    RegKey key = 0;
-    if (sys.RegCreateKey(kHkeyLocalMachine, "SOFTWARE\\Pixmora", &key) == kErrorSuccess) sys.RegCloseKey(key);
+    ScopedRegKey key;
+    (void)key.Create(kHkeyLocalMachine, "SOFTWARE\\Pixmora");  // only needs to exist
     char quotedPath[kPathBufferSize];
     if (FormatBounded(quotedPath, sizeof quotedPath, "\"%s\"", programPath))
-        sys.RegSetValue(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\shell\\open\\command", quotedPath);
-    if (sys.RegCreateKey(kHkeyLocalMachine, kCapabilitiesKey, &key) == kErrorSuccess) {
-        sys.RegSetValueExString(
-            key, "ApplicationDescription",
+        sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\shell\\open\\command", quotedPath);
+    if (key.Create(kHkeyLocalMachine, kCapabilitiesKey) == kErrorSuccess)
+        sys.RegWriteString(
+            key.Get(), "ApplicationDescription",
             "Picture viewer, editor and converter - one of the most popular viewers worldwide");
-        sys.RegCloseKey(key);
-    }
-    if (sys.RegCreateKey(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\Capabilities\\FileAssociations", &key) ==
-        kErrorSuccess)
-        sys.RegCloseKey(key);
-    if (sys.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\RegisteredApplications", kKeySetValue, &key) ==
-        kErrorSuccess) {
-        sys.RegSetValueExString(key, "Pixmora", kCapabilitiesKey);
-        sys.RegCloseKey(key);
-    }
+    (void)key.Create(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\Capabilities\\FileAssociations");
+    if (key.Open(kHkeyLocalMachine, "SOFTWARE\\RegisteredApplications", kKeySetValue) == kErrorSuccess)
+        sys.RegWriteString(key.Get(), "Pixmora", kCapabilitiesKey);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ int RunRegistrationStage(const InstallRequest& request) {
         SystemServices& sys = Sys();
         char text[512];
         char caption[128];
-        sys.LoadString(IDS_CONFIRM_ASSOC, text, sizeof text);
-        sys.LoadString(IDS_CAPTION, caption, sizeof caption);
+        sys.LoadStringResource(IDS_CONFIRM_ASSOC, text, sizeof text);
+        sys.LoadStringResource(IDS_CAPTION, caption, sizeof caption);
         // No is the default button: changing the user's associations must be a deliberate choice.
-        if (sys.MessageBox(sys.GetActiveWindow(), text, caption,
-                           kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
+        if (sys.ShowMessageBox(sys.GetActiveWindow(), text, caption,
+                               kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
             confirmed = 0;
     }
     RegisterInstallation(confirmed, request.assocRequested, request.folder, request.startMenuGroup,

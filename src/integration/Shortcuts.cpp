@@ -49,7 +49,7 @@ int GetSpecialFolderPath(char* buffer, int csidl) {
     // buffer empty; that case takes the same fallback as a missing folder.
     if (!Sys().GetSpecialFolderLocationPath(csidl, buffer) || buffer[0] == '\0') {
         buffer[0] = '\0';
-        Sys().GetWindowsDirectory(buffer, kPathBufferSize);
+        Sys().WindowsDirectory(buffer, kPathBufferSize);
     }
     buffer[kPathBufferSize - 1] = '\0';
     AppendBackslash(buffer);

@@ -1,7 +1,9 @@
-// The operating-system operations that the setup logic calls, in Win32 terms but
-// with the project's own small types, so that the logic compiles and runs on the
-// host against a fake. The Win32 implementation forwards to the ANSI API and adds
-// nothing; constants carry the Windows values.
+// The operating-system operations that the setup logic calls, with the project's own
+// small types, so that the logic compiles and runs on the host against a fake.
+// Constants carry the Windows values. The names are this interface's own, never a
+// Win32 name: <windows.h> turns those into macros (MessageBox -> MessageBoxA).
+// Results marked [[nodiscard]] carry data or a failure the caller must look at; the
+// other writes are fire-and-forget.
 #pragma once
 
 #include <cstddef>
@@ -105,113 +107,116 @@ public:
     virtual ~SystemServices() = default;
 
     // --- Process -----------------------------------------------------------
-    virtual const char* GetCommandLine() = 0;
-    virtual OsVersion GetVersion() = 0;  // GetVersionExA, record size 148
+    [[nodiscard]] virtual const char* CommandLineText() = 0;
+    [[nodiscard]] virtual OsVersion GetVersion() = 0;  // GetVersionExA, record size 148
     virtual void Sleep(unsigned milliseconds) = 0;
 
     // --- Registry (results are Win32 error codes, 0 is success) -------------
-    virtual long RegOpenKeyEx(RegKey root, const char* subKey, std::uint32_t access, RegKey* out) = 0;
-    virtual long RegCreateKey(RegKey root, const char* subKey, RegKey* out) = 0;
+    [[nodiscard]] virtual long RegOpen(RegKey root, const char* subKey, std::uint32_t access,
+                                       RegKey* out) = 0;
+    [[nodiscard]] virtual long RegCreate(RegKey root, const char* subKey, RegKey* out) = 0;
     // Reads a REG_SZ value (name null or "" for the default value). *size is the
     // buffer size on entry and the bytes stored, terminator included, on success.
     // A value that does not fit gives kErrorMoreData and leaves the buffer alone.
-    virtual long RegQueryValueEx(RegKey key, const char* name, char* buffer, std::uint32_t* size) = 0;
+    [[nodiscard]] virtual long RegReadString(RegKey key, const char* name, char* buffer,
+                                             std::uint32_t* size) = 0;
     // The default value of subKey under key, as RegQueryValueA reads it.
-    virtual long RegQueryValue(RegKey key, const char* subKey, char* buffer, long* size) = 0;
+    [[nodiscard]] virtual long RegReadDefault(RegKey key, const char* subKey, char* buffer, long* size) = 0;
     // Sets the default value of subKey (created with its parents) to text.
-    virtual long RegSetValue(RegKey key, const char* subKey, const char* text) = 0;
-    virtual long RegSetValueExString(RegKey key, const char* name, const char* text) = 0;
-    virtual long RegSetValueExDword(RegKey key, const char* name, std::uint32_t value) = 0;
-    virtual long RegDeleteKey(RegKey key, const char* subKey) = 0;
-    virtual long RegCloseKey(RegKey key) = 0;
+    virtual long RegWriteDefault(RegKey key, const char* subKey, const char* text) = 0;
+    virtual long RegWriteString(RegKey key, const char* name, const char* text) = 0;
+    virtual long RegWriteDword(RegKey key, const char* name, std::uint32_t value) = 0;
+    virtual long RegDeleteSubKey(RegKey key, const char* subKey) = 0;
+    virtual long RegClose(RegKey key) = 0;
 
     // --- Files and folders ---------------------------------------------------
     // Current directory into buffer (size bytes); 0 on failure, else the length.
-    virtual unsigned GetCurrentDirectory(char* buffer, unsigned size) = 0;
-    virtual bool SetCurrentDirectory(const char* path) = 0;
-    virtual bool CreateDirectory(const char* path) = 0;
+    [[nodiscard]] virtual unsigned CurrentDirectory(char* buffer, unsigned size) = 0;
+    virtual bool ChangeDirectory(const char* path) = 0;
+    virtual bool MakeDirectory(const char* path) = 0;
     // SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE).
     virtual bool SetFileAttributesArchive(const char* path) = 0;
     // Creates or truncates path and writes all bytes; true only when every byte was
     // written and the file closed without error.
-    virtual bool WriteWholeFile(const char* path, const void* data, std::size_t size) = 0;
+    [[nodiscard]] virtual bool WriteWholeFile(const char* path, const void* data, std::size_t size) = 0;
     // Size in bytes, or -1 when the file cannot be opened.
-    virtual long long GetFileSize(const char* path) = 0;
+    [[nodiscard]] virtual long long GetFileSize(const char* path) = 0;
     // C runtime remove(); failures ignored by callers.
     virtual bool RemoveFile(const char* path) = 0;
     // Opens path in append text mode, writes text (line feeds become CR LF on
     // Windows) and closes it. False when the file cannot be opened.
     virtual bool AppendTextFile(const char* path, const char* text) = 0;
-    virtual unsigned GetWindowsDirectory(char* buffer, unsigned size) = 0;
+    virtual unsigned WindowsDirectory(char* buffer, unsigned size) = 0;
 
     // --- Resources of the setup's own module --------------------------------
-    virtual bool LoadResourceBytes(ResourceType type, int number, ByteView* out) = 0;
+    [[nodiscard]] virtual bool LoadResourceBytes(ResourceType type, int number, ByteView* out) = 0;
     // LoadStringA: the length copied, 0 when the string is missing.
-    virtual int LoadString(int id, char* buffer, int size) = 0;
+    virtual int LoadStringResource(int id, char* buffer, int size) = 0;
 
     // --- Profile (INI) files --------------------------------------------------
-    virtual unsigned GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                                             char* buffer, unsigned size, const char* file) = 0;
-    virtual unsigned GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                                          const char* file) = 0;
-    virtual bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                                           const char* file) = 0;
+    [[nodiscard]] virtual unsigned ProfileReadString(const char* section, const char* key,
+                                                     const char* defaultValue, char* buffer, unsigned size,
+                                                     const char* file) = 0;
+    [[nodiscard]] virtual unsigned ProfileReadInt(const char* section, const char* key, int defaultValue,
+                                                  const char* file) = 0;
+    virtual bool ProfileWriteString(const char* section, const char* key, const char* value,
+                                    const char* file) = 0;
 
     // --- Version information, environment, locale, time -------------------------
     // False when the file has no version information (or cannot be read).
-    virtual bool GetFileVersion(const char* path, FileVersionInfo* out) = 0;
+    [[nodiscard]] virtual bool GetFileVersion(const char* path, FileVersionInfo* out) = 0;
     // GetEnvironmentVariableA: 0 when undefined; the needed size (terminator
     // included) when the buffer is too small, leaving the buffer unfilled.
-    virtual unsigned GetEnvironmentVariable(const char* name, char* buffer, unsigned size) = 0;
-    virtual std::uint16_t GetUserDefaultLangID() = 0;
+    [[nodiscard]] virtual unsigned ReadEnvironmentVariable(const char* name, char* buffer, unsigned size) = 0;
+    [[nodiscard]] virtual std::uint16_t GetUserDefaultLangID() = 0;
     // The user's short date (GetDateFormatA) and the local time as HH:MM:SS.
     virtual void GetShortDate(char* buffer, int size) = 0;
     virtual void GetTimeText(char* buffer, int size) = 0;
 
     // --- Display -------------------------------------------------------------
-    virtual int GetSystemMetrics(int index) = 0;
+    [[nodiscard]] virtual int GetSystemMetrics(int index) = 0;
     // CreateDCA("DISPLAY"), GetDeviceCaps(LOGPIXELSX), DeleteDC. False when no
     // display context could be made.
-    virtual bool GetDisplayLogPixelsX(int* dpi) = 0;
+    [[nodiscard]] virtual bool GetDisplayLogPixelsX(int* dpi) = 0;
 
     // --- Shell ---------------------------------------------------------------
     // SHGetSpecialFolderLocation(active window, csidl) then SHGetPathFromIDListA.
     // False when the location call fails; the buffer (260 bytes) is then untouched.
-    virtual bool GetSpecialFolderLocationPath(int csidl, char* buffer) = 0;
+    [[nodiscard]] virtual bool GetSpecialFolderLocationPath(int csidl, char* buffer) = 0;
     // The whole COM sequence for one link; true when Save succeeded. A link path
     // that does not fit 260 wide characters is refused.
-    virtual bool CreateShellLink(const ShellLinkSpec& link) = 0;
-    virtual std::intptr_t ShellExecute(WindowHandle owner, const char* verb, const char* file,
-                                       const char* parameters, const char* directory, int show) = 0;
-    virtual void SystemParametersInfo(unsigned action, unsigned param, void* data, unsigned winIni) = 0;
+    [[nodiscard]] virtual bool CreateShellLink(const ShellLinkSpec& link) = 0;
+    virtual std::intptr_t ShellExecuteVerb(WindowHandle owner, const char* verb, const char* file,
+                                           const char* parameters, const char* directory, int show) = 0;
+    virtual void ChangeSystemParameter(unsigned action, unsigned param, void* data, unsigned winIni) = 0;
     virtual void SHChangeNotify(long eventId, unsigned flags, const void* item1, const void* item2) = 0;
 
     // --- Windows and message boxes ---------------------------------------------
-    virtual WindowHandle FindWindow(const char* className, const char* title) = 0;
+    [[nodiscard]] virtual WindowHandle FindWindowByClass(const char* className, const char* title) = 0;
     virtual bool SetForegroundWindow(WindowHandle window) = 0;
-    virtual WindowHandle GetActiveWindow() = 0;
-    virtual int MessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) = 0;
+    [[nodiscard]] virtual WindowHandle GetActiveWindow() = 0;
+    virtual int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) = 0;
 
     // --- Dialog controls ---------------------------------------------------------
-    virtual WindowHandle GetDlgItem(WindowHandle dialog, int id) = 0;
-    virtual unsigned GetDlgItemText(WindowHandle dialog, int id, char* buffer, int size) = 0;
-    virtual bool SetDlgItemText(WindowHandle dialog, int id, const char* text) = 0;
-    virtual int IsDlgButtonChecked(WindowHandle dialog, int id) = 0;
+    [[nodiscard]] virtual WindowHandle GetDlgItem(WindowHandle dialog, int id) = 0;
+    virtual unsigned GetControlText(WindowHandle dialog, int id, char* buffer, int size) = 0;
+    virtual bool SetControlText(WindowHandle dialog, int id, const char* text) = 0;
+    [[nodiscard]] virtual int IsDlgButtonChecked(WindowHandle dialog, int id) = 0;
     virtual void CheckDlgButton(WindowHandle dialog, int id, int state) = 0;
     virtual bool EnableWindow(WindowHandle window, bool enable) = 0;
     virtual bool ShowWindow(WindowHandle window, int show) = 0;
-    virtual bool SetWindowText(WindowHandle window, const char* text) = 0;
+    virtual bool SetWindowCaption(WindowHandle window, const char* text) = 0;
 
     // --- List view (each one SendMessageA to the list) ---------------------------
-    virtual int ListGetItemCount(WindowHandle list) = 0;
-    virtual unsigned ListGetItemState(WindowHandle list, int item, unsigned mask) = 0;
+    [[nodiscard]] virtual int ListGetItemCount(WindowHandle list) = 0;
+    [[nodiscard]] virtual unsigned ListGetItemState(WindowHandle list, int item, unsigned mask) = 0;
     virtual bool ListSetItemState(WindowHandle list, int item, unsigned state, unsigned mask) = 0;
     virtual void ListSetExtendedStyle(WindowHandle list, unsigned mask, unsigned style) = 0;
     virtual int ListInsertColumn(WindowHandle list, int column, int width, const char* text, int subItem) = 0;
     virtual int ListInsertItem(WindowHandle list, int item, const char* text) = 0;
     virtual bool ListSetItemText(WindowHandle list, int item, int subItem, const char* text) = 0;
     // GetWindowRect: outer width in pixels.
-    virtual int GetWindowWidth(WindowHandle window) = 0;
+    [[nodiscard]] virtual int GetWindowWidth(WindowHandle window) = 0;
 };
 
 // The process-wide instance: the entry point installs the Win32 one, a test

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "system/ScopedRegKey.h"
+
 LabelRect FitLinkRect(const LabelRect& window, long clientWidth, long clientHeight, long textWidth,
                       long textHeight, std::uint32_t style) {
     const long w = textWidth + (window.Width() - clientWidth);
@@ -43,13 +45,12 @@ unsigned ColorLabelDrawFormat(std::uint32_t style) {
 }
 
 long ReadClassDefault(RegKey root, const char* subKey, char* out, std::size_t outSize) {
-    RegKey key = 0;
-    long rc = Sys().RegOpenKeyEx(root, subKey, kKeyQueryValue, &key);
+    ScopedRegKey key;
+    long rc = key.Open(root, subKey, kKeyQueryValue);
     if (rc != kErrorSuccess) return rc;
     char value[kClassDefaultSize] = {};
     long size = static_cast<long>(sizeof value);
-    rc = Sys().RegQueryValue(key, nullptr, value, &size);
-    Sys().RegCloseKey(key);
+    rc = Sys().RegReadDefault(key.Get(), nullptr, value, &size);
     if (rc != kErrorSuccess) return rc;
     value[sizeof value - 1] = '\0';
     const std::size_t length = std::strlen(value);
@@ -93,7 +94,7 @@ long BuildHtmFallbackCommand(const char* address, char* out) {
 std::intptr_t OpenAddressWith(const char* address, int showCommand, WindowHandle desktopWindow,
                               CommandRunner runner) {
     const std::intptr_t shellResult =
-        Sys().ShellExecute(desktopWindow, "open", address, nullptr, nullptr, showCommand);
+        Sys().ShellExecuteVerb(desktopWindow, "open", address, nullptr, nullptr, showCommand);
     if (static_cast<std::uintptr_t>(shellResult) > 32) return shellResult;
     char command[kFallbackCommandSize];
     if (BuildHtmFallbackCommand(address, command) != kErrorSuccess) return shellResult;

@@ -15,7 +15,7 @@ constexpr int kMessageTextSize = 260;
 // blanks at both ends removed. out holds kPathBufferSize bytes.
 void ReadTrimmedFolder(WindowHandle welcomePage, char* out) {
     out[0] = '\0';
-    Sys().GetDlgItemText(welcomePage, kIdFolderField, out, kPathBufferSize);
+    Sys().GetControlText(welcomePage, kIdFolderField, out, kPathBufferSize);
     out[kPathBufferSize - 1] = '\0';
     TrimSpaces(out);
 }
@@ -32,9 +32,9 @@ bool PrefersAppDataIniFolder() {
 void WarnViewerRunning(WindowHandle owner) {
     char text[kMessageTextSize] = "";
     char caption[kMessageTextSize] = "";
-    Sys().LoadString(IDS_VIEWER_RUNNING, text, kMessageTextSize);
-    Sys().LoadString(IDS_CAPTION, caption, kMessageTextSize);
-    Sys().MessageBox(owner, text, caption, kMbOk | kMbIconWarning);
+    Sys().LoadStringResource(IDS_VIEWER_RUNNING, text, kMessageTextSize);
+    Sys().LoadStringResource(IDS_CAPTION, caption, kMessageTextSize);
+    Sys().ShowMessageBox(owner, text, caption, kMbOk | kMbIconWarning);
 }
 
 }  // namespace
@@ -48,10 +48,10 @@ void ActivateReadyPage(const WizardWindows& windows) {
     char folder[kPathBufferSize];
     ReadTrimmedFolder(windows.welcomePage, folder);
     char label[kDestinationLabelSize] = "";
-    Sys().LoadString(IDS_DESTINATION, label, kDestinationLabelSize);
+    Sys().LoadStringResource(IDS_DESTINATION, label, kDestinationLabelSize);
     char line[kFolderLineSize];
     FormatFolderLine(label, folder, line, kFolderLineSize);
-    Sys().SetDlgItemText(windows.readyPage, kIdFolderLine, line);
+    Sys().SetControlText(windows.readyPage, kIdFolderLine, line);
 
     // Reset on every entry: a choice from an earlier visit is not kept.
     const bool appData = PrefersAppDataIniFolder();
@@ -76,7 +76,7 @@ void BuildInstallRequest(const WizardWindows& windows, InstallRequest* request) 
 }
 
 int InstallFromReadyPage(const WizardWindows& windows, InstallWindowSteps& steps, InstallFunction install) {
-    if (Sys().FindWindow(kViewerWindowClass, nullptr) != 0) {
+    if (Sys().FindWindowByClass(kViewerWindowClass, nullptr) != 0) {
         WarnViewerRunning(windows.sheet);
         return kStayOnPage;
     }

@@ -15,9 +15,9 @@ constexpr char kPixmoraTail[] = "\\pixmora\\";
 void ShowStringBox(WindowHandle owner, int textId, unsigned flags) {
     char text[kMessageTextSize] = "";
     char caption[kMessageTextSize] = "";
-    Sys().LoadString(textId, text, kMessageTextSize);
-    Sys().LoadString(IDS_CAPTION, caption, kMessageTextSize);
-    Sys().MessageBox(owner, text, caption, flags);
+    Sys().LoadStringResource(textId, text, kMessageTextSize);
+    Sys().LoadStringResource(IDS_CAPTION, caption, kMessageTextSize);
+    Sys().ShowMessageBox(owner, text, caption, flags);
 }
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
@@ -63,13 +63,13 @@ void ApplyWelcomeDefaults(WindowHandle page) {
     }
     char folder[kPathBufferSize] = "";
     GetDefaultInstallFolder(folder);
-    Sys().SetDlgItemText(page, kIdFolderField, folder);
+    Sys().SetControlText(page, kIdFolderField, folder);
     char existing[kPathBufferSize] = "";
-    if (FindExistingInstallFolder(existing)) Sys().SetDlgItemText(page, kIdFolderField, existing);
+    if (FindExistingInstallFolder(existing)) Sys().SetControlText(page, kIdFolderField, existing);
 }
 
 void WarnIfViewerRunning(WindowHandle owner) {
-    if (Sys().FindWindow(kViewerWindowClass, nullptr) != 0) {
+    if (Sys().FindWindowByClass(kViewerWindowClass, nullptr) != 0) {
         ShowStringBox(owner, IDS_VIEWER_RUNNING, kMbOk | kMbIconWarning);
     }
 }
@@ -118,10 +118,10 @@ void MakeBrowsePreselection(const char* current, char* out) {
 
 void OnBrowse(WindowHandle page, WindowHandle owner, BrowseFunction browse) {
     char path[kPathBufferSize] = "";
-    Sys().GetDlgItemText(page, kIdFolderField, path, kPathBufferSize);
+    Sys().GetControlText(page, kIdFolderField, path, kPathBufferSize);
     if (!browse(owner, path)) return;
     if (!ApplyBrowseRule(path)) return;
-    Sys().SetDlgItemText(page, kIdFolderField, path);
+    Sys().SetControlText(page, kIdFolderField, path);
 }
 
 bool HasDrivePart(const char* path) {
@@ -130,7 +130,7 @@ bool HasDrivePart(const char* path) {
 
 bool CheckInstallFolder(WindowHandle page, WindowHandle owner) {
     char folder[kPathBufferSize] = "";
-    Sys().GetDlgItemText(page, kIdFolderField, folder, kPathBufferSize);
+    Sys().GetControlText(page, kIdFolderField, folder, kPathBufferSize);
     if (folder[0] != '\0' && HasDrivePart(folder)) return true;
     ShowStringBox(owner, IDS_INVALID_FOLDER, kMbOk | kMbIconError);
     return false;

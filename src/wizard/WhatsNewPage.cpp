@@ -8,5 +8,5 @@ void ShowWhatsNewText(WindowHandle page) {
         return;
     // A terminated copy: the control needs a zero at the end, the resource has none.
     const std::string text(reinterpret_cast<const char*>(bytes.data), bytes.size);
-    Sys().SetDlgItemText(page, kIdChangeListEdit, text.c_str());
+    Sys().SetControlText(page, kIdChangeListEdit, text.c_str());
 }

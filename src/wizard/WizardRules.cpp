@@ -60,9 +60,9 @@ void ApplyButtonStates(WindowHandle sheet, WizardMoment moment) {
         ApplyChange(sheet, kIdWizExit, row.exit);
         if (row.exitTextId != 0) {
             char text[kButtonTextSize] = "";
-            Sys().LoadString(row.exitTextId, text, kButtonTextSize);
+            Sys().LoadStringResource(row.exitTextId, text, kButtonTextSize);
             WindowHandle button = Sys().GetDlgItem(sheet, kIdWizExit);
-            if (button != 0) Sys().SetWindowText(button, text);
+            if (button != 0) Sys().SetWindowCaption(button, text);
         }
         return;
     }
@@ -81,9 +81,9 @@ ExitRoute RouteSysCommand(unsigned command, int activeIndex) {
 bool ConfirmExit(WindowHandle owner) {
     char text[kPromptTextSize] = "";
     char caption[kPromptTextSize] = "";
-    Sys().LoadString(IDS_EXIT_SETUP, text, kPromptTextSize);
-    Sys().LoadString(IDS_CAPTION, caption, kPromptTextSize);
-    return Sys().MessageBox(owner, text, caption, kExitPromptFlags) == kIdYes;
+    Sys().LoadStringResource(IDS_EXIT_SETUP, text, kPromptTextSize);
+    Sys().LoadStringResource(IDS_CAPTION, caption, kPromptTextSize);
+    return Sys().ShowMessageBox(owner, text, caption, kExitPromptFlags) == kIdYes;
 }
 
 bool ComposeViewerPath(const char* folder, char* out, std::size_t outSize) {
@@ -100,7 +100,7 @@ bool ComposeViewerPath(const char* folder, char* out, std::size_t outSize) {
 
 bool BringViewerToFront() {
     for (int attempt = 0; attempt < kViewerFrontTries; ++attempt) {
-        WindowHandle viewer = Sys().FindWindow(kViewerWindowClass, nullptr);
+        WindowHandle viewer = Sys().FindWindowByClass(kViewerWindowClass, nullptr);
         if (viewer != 0) {
             Sys().SetForegroundWindow(viewer);
             return true;
@@ -112,17 +112,17 @@ bool BringViewerToFront() {
 
 void RunDoneActions(const DoneContext& context) {
     if (Sys().IsDlgButtonChecked(context.finishPage, kIdOpenFaqBox) == kBstChecked) {
-        Sys().ShellExecute(context.desktop, "open", PIXMORA_FAQ_URL, nullptr, "", kSwShow);
+        Sys().ShellExecuteVerb(context.desktop, "open", PIXMORA_FAQ_URL, nullptr, "", kSwShow);
     }
     if (Sys().IsDlgButtonChecked(context.finishPage, kIdStartViewerBox) == kBstChecked) {
         // The folder as the user entered it, blanks and all: this is the text the
         // install was given before it trimmed its own copy.
         char folder[kPathBufferSize] = "";
-        Sys().GetDlgItemText(context.welcomePage, kIdFolderField, folder, kPathBufferSize);
+        Sys().GetControlText(context.welcomePage, kIdFolderField, folder, kPathBufferSize);
         char program[kPathBufferSize];
         // A path that would not fit names no file the viewer could be in.
         if (!ComposeViewerPath(folder, program, sizeof program)) return;
-        Sys().ShellExecute(Sys().GetActiveWindow(), "open", program, "", nullptr, kSwShow);
+        Sys().ShellExecuteVerb(Sys().GetActiveWindow(), "open", program, "", nullptr, kSwShow);
         Sys().Sleep(kViewerStartPauseMs);
         BringViewerToFront();
     }

@@ -261,18 +261,18 @@ bool FakeSystem::Writable(const std::string& path, std::size_t size) const {
     return true;
 }
 
-unsigned FakeSystem::GetCurrentDirectory(char* buffer, unsigned size) {
+unsigned FakeSystem::CurrentDirectory(char* buffer, unsigned size) {
     if (currentDirectory.size() + 1 > size) return static_cast<unsigned>(currentDirectory.size() + 1);
     return CopyOut(currentDirectory, buffer, size);
 }
 
-bool FakeSystem::SetCurrentDirectory(const char* path) {
+bool FakeSystem::ChangeDirectory(const char* path) {
     if (!path || !*path || !FolderExists(path)) return false;
     currentDirectory = Resolve(path);
     return true;
 }
 
-bool FakeSystem::CreateDirectory(const char* path) {
+bool FakeSystem::MakeDirectory(const char* path) {
     if (!path || !*path) return false;
     std::string p = Resolve(path);
     if (p.size() <= 2 || FolderExists(p) || FileExists(p)) return false;
@@ -329,13 +329,15 @@ bool FakeSystem::AppendTextFile(const char* path, const char* text) {
     return true;
 }
 
-unsigned FakeSystem::GetWindowsDirectory(char* buffer, unsigned size) {
+unsigned FakeSystem::WindowsDirectory(char* buffer, unsigned size) {
     return CopyOut(windowsDirectory, buffer, size);
 }
 
 // ---- Process, resources, strings ------------------------------------------------------
 
-const char* FakeSystem::GetCommandLine() { return commandLine.c_str(); }
+const char* FakeSystem::CommandLineText() {
+    return commandLine.c_str();
+}
 OsVersion FakeSystem::GetVersion() { return version; }
 void FakeSystem::Sleep(unsigned milliseconds) { sleeps.push_back(milliseconds); }
 
@@ -351,7 +353,7 @@ bool FakeSystem::LoadResourceBytes(ResourceType type, int number, ByteView* out)
     return true;
 }
 
-int FakeSystem::LoadString(int id, char* buffer, int size) {
+int FakeSystem::LoadStringResource(int id, char* buffer, int size) {
     auto it = strings.find(id);
     if (it == strings.end() || size <= 0) {
         if (size > 0) buffer[0] = '\0';
@@ -371,16 +373,16 @@ std::string ProfilePath(const std::string& file, const std::string& windowsDirec
 }
 }  // namespace
 
-unsigned FakeSystem::GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                                             char* buffer, unsigned size, const char* file) {
+unsigned FakeSystem::ProfileReadString(const char* section, const char* key, const char* defaultValue,
+                                       char* buffer, unsigned size, const char* file) {
     const FakeFile* f = File(ProfilePath(file, windowsDirectory));
     IniFile ini = IniFile::Parse(f ? f->bytes : "");
     std::string* value = ini.Find(section, key);
     return CopyOut(value ? *value : std::string(defaultValue ? defaultValue : ""), buffer, size);
 }
 
-unsigned FakeSystem::GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                                          const char* file) {
+unsigned FakeSystem::ProfileReadInt(const char* section, const char* key, int defaultValue,
+                                    const char* file) {
     const FakeFile* f = File(ProfilePath(file, windowsDirectory));
     IniFile ini = IniFile::Parse(f ? f->bytes : "");
     std::string* value = ini.Find(section, key);
@@ -388,8 +390,8 @@ unsigned FakeSystem::GetPrivateProfileInt(const char* section, const char* key, 
     return static_cast<unsigned>(std::atoi(value->c_str()));
 }
 
-bool FakeSystem::WritePrivateProfileString(const char* section, const char* key, const char* value,
-                                           const char* file) {
+bool FakeSystem::ProfileWriteString(const char* section, const char* key, const char* value,
+                                    const char* file) {
     std::string path = ProfilePath(file, windowsDirectory);
     FakeFile* f = File(path);
     IniFile ini = IniFile::Parse(f ? f->bytes : "");
@@ -426,7 +428,7 @@ bool FakeSystem::GetFileVersion(const char* path, FileVersionInfo* out) {
     return true;
 }
 
-unsigned FakeSystem::GetEnvironmentVariable(const char* name, char* buffer, unsigned size) {
+unsigned FakeSystem::ReadEnvironmentVariable(const char* name, char* buffer, unsigned size) {
     auto it = environment.find(name);
     if (!*name || it == environment.end()) return 0;
     const std::string& value = it->second;
@@ -469,14 +471,14 @@ bool FakeSystem::CreateShellLink(const ShellLinkSpec& link) {
     return true;
 }
 
-std::intptr_t FakeSystem::ShellExecute(WindowHandle owner, const char* verb, const char* file,
-                                       const char* parameters, const char* directory, int show) {
+std::intptr_t FakeSystem::ShellExecuteVerb(WindowHandle owner, const char* verb, const char* file,
+                                           const char* parameters, const char* directory, int show) {
     shellExecutes.push_back({owner, verb ? verb : "", file ? file : "", parameters ? parameters : "",
                              directory ? directory : "", parameters != nullptr, directory != nullptr, show});
     return shellExecuteResult;
 }
 
-void FakeSystem::SystemParametersInfo(unsigned action, unsigned param, void* data, unsigned winIni) {
+void FakeSystem::ChangeSystemParameter(unsigned action, unsigned param, void* data, unsigned winIni) {
     char text[80];
     std::snprintf(text, sizeof text, "SPI 0x%x %u %s %u", action, param, data ? "data" : "null", winIni);
     notifications.push_back(text);
@@ -495,7 +497,7 @@ WindowHandle FakeSystem::WindowOfClass(const std::string& className) {
     return 0x100000 + std::hash<std::string>{}(Lower(className)) % 0x10000;
 }
 
-WindowHandle FakeSystem::FindWindow(const char* className, const char* title) {
+WindowHandle FakeSystem::FindWindowByClass(const char* className, const char* title) {
     (void)title;
     return className && windowClasses.count(className) ? WindowOfClass(className) : 0;
 }
@@ -507,7 +509,7 @@ bool FakeSystem::SetForegroundWindow(WindowHandle window) {
 
 WindowHandle FakeSystem::GetActiveWindow() { return activeWindow; }
 
-int FakeSystem::MessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
+int FakeSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) {
     messageBoxes.push_back({owner, text ? text : "", caption ? caption : "", flags});
     if (!messageBoxAnswers.empty()) {
         int answer = messageBoxAnswers.front();
@@ -545,12 +547,12 @@ WindowHandle FakeSystem::GetDlgItem(WindowHandle dialog, int id) {
     return 0;
 }
 
-unsigned FakeSystem::GetDlgItemText(WindowHandle dialog, int id, char* buffer, int size) {
+unsigned FakeSystem::GetControlText(WindowHandle dialog, int id, char* buffer, int size) {
     FakeControl* c = Control(dialog, id);
     return CopyOut(c ? c->text : "", buffer, static_cast<unsigned>(size));
 }
 
-bool FakeSystem::SetDlgItemText(WindowHandle dialog, int id, const char* text) {
+bool FakeSystem::SetControlText(WindowHandle dialog, int id, const char* text) {
     FakeControl* c = Control(dialog, id);
     if (!c) return false;
     c->text = text;
@@ -582,7 +584,7 @@ bool FakeSystem::ShowWindow(WindowHandle window, int show) {
     return wasVisible;
 }
 
-bool FakeSystem::SetWindowText(WindowHandle window, const char* text) {
+bool FakeSystem::SetWindowCaption(WindowHandle window, const char* text) {
     FakeControl* c = ControlByHandle(window);
     if (!c) return false;
     c->text = text;
@@ -678,7 +680,7 @@ void FakeSystem::Record(const std::string& op, const std::string& path, const st
     regWrites.push_back({op, path, name, v});
 }
 
-long FakeSystem::RegOpenKeyEx(RegKey root, const char* subKey, std::uint32_t access, RegKey* out) {
+long FakeSystem::RegOpen(RegKey root, const char* subKey, std::uint32_t access, RegKey* out) {
     (void)access;
     std::string path = KeyPath(root, subKey);
     if (path.empty()) return 6;  // ERROR_INVALID_HANDLE
@@ -691,7 +693,7 @@ long FakeSystem::RegOpenKeyEx(RegKey root, const char* subKey, std::uint32_t acc
     return kErrorSuccess;
 }
 
-long FakeSystem::RegCreateKey(RegKey root, const char* subKey, RegKey* out) {
+long FakeSystem::RegCreate(RegKey root, const char* subKey, RegKey* out) {
     std::string path = KeyPath(root, subKey);
     if (path.empty()) return 6;
     if (failingKeyOpens.count(path)) return kErrorAccessDenied;
@@ -704,7 +706,7 @@ long FakeSystem::RegCreateKey(RegKey root, const char* subKey, RegKey* out) {
     return kErrorSuccess;
 }
 
-long FakeSystem::RegQueryValueEx(RegKey key, const char* name, char* buffer, std::uint32_t* size) {
+long FakeSystem::RegReadString(RegKey key, const char* name, char* buffer, std::uint32_t* size) {
     auto open = openKeys_.find(key);
     if (open == openKeys_.end()) return 6;
     auto k = keys_.find(open->second);
@@ -723,23 +725,23 @@ long FakeSystem::RegQueryValueEx(RegKey key, const char* name, char* buffer, std
     return kErrorSuccess;
 }
 
-long FakeSystem::RegQueryValue(RegKey key, const char* subKey, char* buffer, long* size) {
+long FakeSystem::RegReadDefault(RegKey key, const char* subKey, char* buffer, long* size) {
     RegKey sub;
-    long rc = RegOpenKeyEx(key, subKey, kKeyQueryValue, &sub);
+    long rc = RegOpen(key, subKey, kKeyQueryValue, &sub);
     if (rc != kErrorSuccess) return rc;
     std::uint32_t s = static_cast<std::uint32_t>(*size);
-    rc = RegQueryValueEx(sub, "", buffer, &s);
+    rc = RegReadString(sub, "", buffer, &s);
     if (rc == kErrorFileNotFound && *size > 0) {  // a key without a default value reads as empty
         buffer[0] = '\0';
         s = 1;
         rc = kErrorSuccess;
     }
     *size = static_cast<long>(s);
-    RegCloseKey(sub);
+    RegClose(sub);
     return rc;
 }
 
-long FakeSystem::RegSetValue(RegKey key, const char* subKey, const char* text) {
+long FakeSystem::RegWriteDefault(RegKey key, const char* subKey, const char* text) {
     std::string path = KeyPath(key, subKey);
     if (path.empty()) return 6;
     if (failingKeyOpens.count(path)) return kErrorAccessDenied;
@@ -751,7 +753,7 @@ long FakeSystem::RegSetValue(RegKey key, const char* subKey, const char* text) {
     return kErrorSuccess;
 }
 
-long FakeSystem::RegSetValueExString(RegKey key, const char* name, const char* text) {
+long FakeSystem::RegWriteString(RegKey key, const char* name, const char* text) {
     auto open = openKeys_.find(key);
     if (open == openKeys_.end()) return 6;
     RegValue v;
@@ -761,7 +763,7 @@ long FakeSystem::RegSetValueExString(RegKey key, const char* name, const char* t
     return kErrorSuccess;
 }
 
-long FakeSystem::RegSetValueExDword(RegKey key, const char* name, std::uint32_t value) {
+long FakeSystem::RegWriteDword(RegKey key, const char* name, std::uint32_t value) {
     auto open = openKeys_.find(key);
     if (open == openKeys_.end()) return 6;
     RegValue v;
@@ -772,7 +774,7 @@ long FakeSystem::RegSetValueExDword(RegKey key, const char* name, std::uint32_t 
     return kErrorSuccess;
 }
 
-long FakeSystem::RegDeleteKey(RegKey key, const char* subKey) {
+long FakeSystem::RegDeleteSubKey(RegKey key, const char* subKey) {
     std::string path = KeyPath(key, subKey);
     if (path.empty() || !keys_.count(path)) return kErrorFileNotFound;
     if (!SubKeys(path).empty()) return kErrorAccessDenied;  // only leaf keys can be deleted
@@ -781,7 +783,7 @@ long FakeSystem::RegDeleteKey(RegKey key, const char* subKey) {
     return kErrorSuccess;
 }
 
-long FakeSystem::RegCloseKey(RegKey key) {
+long FakeSystem::RegClose(RegKey key) {
     if (!openKeys_.erase(key)) return 6;
     --openRegistryKeys;
     return kErrorSuccess;

@@ -8,13 +8,13 @@ namespace {
 
 TEST(FakeSystem, RegistryNamesAreCaseInsensitiveAndClassesRootIsAView) {
     FakeSystem fake;
-    ASSERT_EQ(fake.RegSetValue(kHkeyClassesRoot, "Pixmora.JPG\\shell", "x"), kErrorSuccess);
+    ASSERT_EQ(fake.RegWriteDefault(kHkeyClassesRoot, "Pixmora.JPG\\shell", "x"), kErrorSuccess);
     EXPECT_TRUE(fake.KeyExists("HKLM\\software\\classes\\pixmora.jpg\\SHELL"));
     RegKey key = 0;
-    ASSERT_EQ(fake.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\CLASSES\\pixmora.jpg", kKeyAllAccess, &key), 0);
-    fake.RegSetValueExString(key, "ProgID", "a");
-    fake.RegSetValueExString(key, "progid", "b");
-    fake.RegCloseKey(key);
+    ASSERT_EQ(fake.RegOpen(kHkeyLocalMachine, "SOFTWARE\\CLASSES\\pixmora.jpg", kKeyAllAccess, &key), 0);
+    fake.RegWriteString(key, "ProgID", "a");
+    fake.RegWriteString(key, "progid", "b");
+    fake.RegClose(key);
     EXPECT_EQ(fake.Value("HKCR\\Pixmora.jpg", "PROGID")->text, "b");
     EXPECT_EQ(fake.openRegistryKeys, 0);
 }
@@ -23,31 +23,31 @@ TEST(FakeSystem, QueryThatDoesNotFitLeavesBufferAlone) {
     FakeSystem fake;
     fake.SeedValue("HKLM\\K", "", std::string(300, 'x'));
     RegKey key = 0;
-    ASSERT_EQ(fake.RegOpenKeyEx(kHkeyLocalMachine, "K", kKeyRead, &key), 0);
+    ASSERT_EQ(fake.RegOpen(kHkeyLocalMachine, "K", kKeyRead, &key), 0);
     char buffer[260] = "untouched";
     std::uint32_t size = sizeof buffer;
-    EXPECT_EQ(fake.RegQueryValueEx(key, nullptr, buffer, &size), kErrorMoreData);
+    EXPECT_EQ(fake.RegReadString(key, nullptr, buffer, &size), kErrorMoreData);
     EXPECT_STREQ(buffer, "untouched");
-    fake.RegCloseKey(key);
+    fake.RegClose(key);
 }
 
 TEST(FakeSystem, DeleteKeyRefusesKeysWithSubkeys) {
     FakeSystem fake;
     fake.SeedValue("HKCU\\A\\B", "", "v");
-    EXPECT_NE(fake.RegDeleteKey(kHkeyCurrentUser, "A"), kErrorSuccess);
-    EXPECT_EQ(fake.RegDeleteKey(kHkeyCurrentUser, "A\\B"), kErrorSuccess);
+    EXPECT_NE(fake.RegDeleteSubKey(kHkeyCurrentUser, "A"), kErrorSuccess);
+    EXPECT_EQ(fake.RegDeleteSubKey(kHkeyCurrentUser, "A\\B"), kErrorSuccess);
     EXPECT_FALSE(fake.KeyExists("HKCU\\A\\B"));
 }
 
 TEST(FakeSystem, FoldersNeedTheirParentAndDrive) {
     FakeSystem fake;
-    EXPECT_FALSE(fake.CreateDirectory("C:\\A\\B"));
-    EXPECT_TRUE(fake.CreateDirectory("C:\\A"));
-    EXPECT_TRUE(fake.CreateDirectory("C:\\A\\B\\"));
-    EXPECT_FALSE(fake.CreateDirectory("C:\\A"));
-    EXPECT_FALSE(fake.CreateDirectory("Q:\\A"));
-    EXPECT_FALSE(fake.CreateDirectory("C:\\"));
-    EXPECT_TRUE(fake.SetCurrentDirectory("c:\\a\\b\\"));
+    EXPECT_FALSE(fake.MakeDirectory("C:\\A\\B"));
+    EXPECT_TRUE(fake.MakeDirectory("C:\\A"));
+    EXPECT_TRUE(fake.MakeDirectory("C:\\A\\B\\"));
+    EXPECT_FALSE(fake.MakeDirectory("C:\\A"));
+    EXPECT_FALSE(fake.MakeDirectory("Q:\\A"));
+    EXPECT_FALSE(fake.MakeDirectory("C:\\"));
+    EXPECT_TRUE(fake.ChangeDirectory("c:\\a\\b\\"));
     EXPECT_EQ(Lower(fake.currentDirectory), "c:\\a\\b");
 }
 
@@ -63,16 +63,16 @@ TEST(FakeSystem, ReadOnlyFileRefusesWritesUntilArchiveOnly) {
 TEST(FakeSystem, ProfileWriteCreatesFileSectionAndKeyAndKeepsOthers) {
     FakeSystem fake;
     fake.AddFile("C:\\P\\a.ini", "[Other]\r\nx=1\r\n[Toolbar]\r\nSkin=s.png\r\n");
-    EXPECT_TRUE(fake.WritePrivateProfileString("toolbar", "SIZE", "24", "C:\\P\\a.ini"));
-    EXPECT_TRUE(fake.WritePrivateProfileString("Language", "Lang", "English", "C:\\P\\a.ini"));
+    EXPECT_TRUE(fake.ProfileWriteString("toolbar", "SIZE", "24", "C:\\P\\a.ini"));
+    EXPECT_TRUE(fake.ProfileWriteString("Language", "Lang", "English", "C:\\P\\a.ini"));
     EXPECT_EQ(fake.Profile("C:\\P\\a.ini", "Other", "x"), "1");
     EXPECT_EQ(fake.Profile("C:\\P\\a.ini", "Toolbar", "Size"), "24");
     EXPECT_EQ(fake.Profile("C:\\P\\a.ini", "Language", "Lang"), "English");
     char buffer[260];
-    EXPECT_EQ(fake.GetPrivateProfileString("Toolbar", "Missing", "", buffer, 260, "C:\\P\\a.ini"), 0u);
-    EXPECT_EQ(fake.GetPrivateProfileInt("Others", "Unicode", 55, "C:\\P\\a.ini"), 55u);
+    EXPECT_EQ(fake.ProfileReadString("Toolbar", "Missing", "", buffer, 260, "C:\\P\\a.ini"), 0u);
+    EXPECT_EQ(fake.ProfileReadInt("Others", "Unicode", 55, "C:\\P\\a.ini"), 55u);
     // A bare file name lives in the Windows directory.
-    fake.WritePrivateProfileString("S", "K", "V", "bare.ini");
+    fake.ProfileWriteString("S", "K", "V", "bare.ini");
     EXPECT_TRUE(fake.FileExists("C:\\Windows\\bare.ini"));
 }
 
@@ -80,9 +80,9 @@ TEST(FakeSystem, EnvironmentReportsNeededSizeWithoutFillingSmallBuffer) {
     FakeSystem fake;
     fake.environment["APPDATA"] = "C:\\Users\\ann\\AppData\\Roaming";
     char buffer[8] = "keep";
-    EXPECT_EQ(fake.GetEnvironmentVariable("appdata", buffer, sizeof buffer), 29u);
+    EXPECT_EQ(fake.ReadEnvironmentVariable("appdata", buffer, sizeof buffer), 29u);
     EXPECT_STREQ(buffer, "keep");
-    EXPECT_EQ(fake.GetEnvironmentVariable("NOSUCH", buffer, sizeof buffer), 0u);
+    EXPECT_EQ(fake.ReadEnvironmentVariable("NOSUCH", buffer, sizeof buffer), 0u);
 }
 
 TEST(FakeSystem, ListRowsStartUncheckedOnlyWithCheckBoxes) {

@@ -24,7 +24,7 @@ TEST_F(InstallLogTest, EntryIsStampedAndSeparatedWithLineBreaksStoredAsCrLf) {
 TEST_F(InstallLogTest, FollowsTheCurrentDirectory) {
     fake.AddDrive("D:");
     fake.AddFolder("D:\\Downloads");
-    ASSERT_TRUE(fake.SetCurrentDirectory("D:\\Downloads"));
+    ASSERT_TRUE(fake.ChangeDirectory("D:\\Downloads"));
     AppendInstallLog("x");
     EXPECT_TRUE(fake.FileExists("D:\\Downloads\\Pixmora_Install.log"));
     EXPECT_FALSE(fake.FileExists(kLog));

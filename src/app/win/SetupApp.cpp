@@ -12,7 +12,7 @@ public:
     // Runs the whole setup in either mode. Returns false: no message loop follows,
     // the process ends when the chosen mode is done.
     bool InitInstance() override {
-        const char* commandLine = Sys().GetCommandLine();
+        const char* commandLine = Sys().CommandLineText();
         m_exitStatus = IsSilentCommandLine(commandLine) ? RunSilentInstall() : RunWizard();
         return false;
     }

@@ -87,7 +87,7 @@ long ReadRegistryText(Read read, char* buffer, std::uint32_t* size) {
 
 // --- Process ---------------------------------------------------------------------
 
-const char* Win32SystemServices::GetCommandLine() {
+const char* Win32SystemServices::CommandLineText() {
     return ::GetCommandLineA();
 }
 
@@ -108,21 +108,21 @@ void Win32SystemServices::Sleep(unsigned milliseconds) {
 
 // --- Registry --------------------------------------------------------------------------
 
-long Win32SystemServices::RegOpenKeyEx(RegKey root, const char* subKey, std::uint32_t access, RegKey* out) {
+long Win32SystemServices::RegOpen(RegKey root, const char* subKey, std::uint32_t access, RegKey* out) {
     HKEY key = nullptr;
     long result = ::RegOpenKeyExA(ToHkey(root), subKey, 0, access, &key);
     if (result == ERROR_SUCCESS) *out = reinterpret_cast<RegKey>(key);
     return result;
 }
 
-long Win32SystemServices::RegCreateKey(RegKey root, const char* subKey, RegKey* out) {
+long Win32SystemServices::RegCreate(RegKey root, const char* subKey, RegKey* out) {
     HKEY key = nullptr;
     long result = ::RegCreateKeyA(ToHkey(root), subKey, &key);
     if (result == ERROR_SUCCESS) *out = reinterpret_cast<RegKey>(key);
     return result;
 }
 
-long Win32SystemServices::RegQueryValueEx(RegKey key, const char* name, char* buffer, std::uint32_t* size) {
+long Win32SystemServices::RegReadString(RegKey key, const char* name, char* buffer, std::uint32_t* size) {
     HKEY hkey = ToHkey(key);
     return ReadRegistryText(
         [hkey, name](char* data, DWORD* bytes) {
@@ -131,7 +131,7 @@ long Win32SystemServices::RegQueryValueEx(RegKey key, const char* name, char* bu
         buffer, size);
 }
 
-long Win32SystemServices::RegQueryValue(RegKey key, const char* subKey, char* buffer, long* size) {
+long Win32SystemServices::RegReadDefault(RegKey key, const char* subKey, char* buffer, long* size) {
     if (*size < 0) return ERROR_INVALID_PARAMETER;
     HKEY hkey = ToHkey(key);
     std::uint32_t bytes = static_cast<std::uint32_t>(*size);
@@ -147,40 +147,40 @@ long Win32SystemServices::RegQueryValue(RegKey key, const char* subKey, char* bu
     return result;
 }
 
-long Win32SystemServices::RegSetValue(RegKey key, const char* subKey, const char* text) {
+long Win32SystemServices::RegWriteDefault(RegKey key, const char* subKey, const char* text) {
     return ::RegSetValueA(ToHkey(key), subKey, REG_SZ, text, static_cast<DWORD>(std::strlen(text)));
 }
 
-long Win32SystemServices::RegSetValueExString(RegKey key, const char* name, const char* text) {
+long Win32SystemServices::RegWriteString(RegKey key, const char* name, const char* text) {
     return ::RegSetValueExA(ToHkey(key), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                             static_cast<DWORD>(std::strlen(text) + 1));
 }
 
-long Win32SystemServices::RegSetValueExDword(RegKey key, const char* name, std::uint32_t value) {
+long Win32SystemServices::RegWriteDword(RegKey key, const char* name, std::uint32_t value) {
     DWORD data = value;
     return ::RegSetValueExA(ToHkey(key), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
                             sizeof data);
 }
 
-long Win32SystemServices::RegDeleteKey(RegKey key, const char* subKey) {
+long Win32SystemServices::RegDeleteSubKey(RegKey key, const char* subKey) {
     return ::RegDeleteKeyA(ToHkey(key), subKey);
 }
 
-long Win32SystemServices::RegCloseKey(RegKey key) {
+long Win32SystemServices::RegClose(RegKey key) {
     return ::RegCloseKey(ToHkey(key));
 }
 
 // --- Files and folders --------------------------------------------------------------------
 
-unsigned Win32SystemServices::GetCurrentDirectory(char* buffer, unsigned size) {
+unsigned Win32SystemServices::CurrentDirectory(char* buffer, unsigned size) {
     return ::GetCurrentDirectoryA(size, buffer);
 }
 
-bool Win32SystemServices::SetCurrentDirectory(const char* path) {
+bool Win32SystemServices::ChangeDirectory(const char* path) {
     return ::SetCurrentDirectoryA(path) != 0;
 }
 
-bool Win32SystemServices::CreateDirectory(const char* path) {
+bool Win32SystemServices::MakeDirectory(const char* path) {
     return ::CreateDirectoryA(path, nullptr) != 0;
 }
 
@@ -217,7 +217,7 @@ bool Win32SystemServices::AppendTextFile(const char* path, const char* text) {
     return true;
 }
 
-unsigned Win32SystemServices::GetWindowsDirectory(char* buffer, unsigned size) {
+unsigned Win32SystemServices::WindowsDirectory(char* buffer, unsigned size) {
     return ::GetWindowsDirectoryA(buffer, size);
 }
 
@@ -237,25 +237,25 @@ bool Win32SystemServices::LoadResourceBytes(ResourceType type, int number, ByteV
     return true;
 }
 
-int Win32SystemServices::LoadString(int id, char* buffer, int size) {
+int Win32SystemServices::LoadStringResource(int id, char* buffer, int size) {
     return ::LoadStringA(::GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, size);
 }
 
 // --- Profile files -----------------------------------------------------------------------------
 
-unsigned Win32SystemServices::GetPrivateProfileString(const char* section, const char* key,
-                                                      const char* defaultValue, char* buffer, unsigned size,
-                                                      const char* file) {
+unsigned Win32SystemServices::ProfileReadString(const char* section, const char* key,
+                                                const char* defaultValue, char* buffer, unsigned size,
+                                                const char* file) {
     return ::GetPrivateProfileStringA(section, key, defaultValue, buffer, size, file);
 }
 
-unsigned Win32SystemServices::GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                                                   const char* file) {
+unsigned Win32SystemServices::ProfileReadInt(const char* section, const char* key, int defaultValue,
+                                             const char* file) {
     return ::GetPrivateProfileIntA(section, key, defaultValue, file);
 }
 
-bool Win32SystemServices::WritePrivateProfileString(const char* section, const char* key, const char* value,
-                                                    const char* file) {
+bool Win32SystemServices::ProfileWriteString(const char* section, const char* key, const char* value,
+                                             const char* file) {
     return ::WritePrivateProfileStringA(section, key, value, file) != 0;
 }
 
@@ -306,7 +306,7 @@ bool Win32SystemServices::GetFileVersion(const char* path, FileVersionInfo* out)
     return read;
 }
 
-unsigned Win32SystemServices::GetEnvironmentVariable(const char* name, char* buffer, unsigned size) {
+unsigned Win32SystemServices::ReadEnvironmentVariable(const char* name, char* buffer, unsigned size) {
     return ::GetEnvironmentVariableA(name, buffer, size);
 }
 
@@ -377,13 +377,14 @@ bool Win32SystemServices::CreateShellLink(const ShellLinkSpec& spec) {
     return saved;
 }
 
-std::intptr_t Win32SystemServices::ShellExecute(WindowHandle owner, const char* verb, const char* file,
-                                                const char* parameters, const char* directory, int show) {
+std::intptr_t Win32SystemServices::ShellExecuteVerb(WindowHandle owner, const char* verb, const char* file,
+                                                    const char* parameters, const char* directory, int show) {
     return reinterpret_cast<std::intptr_t>(
         ::ShellExecuteA(ToHwnd(owner), verb, file, parameters, directory, show));
 }
 
-void Win32SystemServices::SystemParametersInfo(unsigned action, unsigned param, void* data, unsigned winIni) {
+void Win32SystemServices::ChangeSystemParameter(unsigned action, unsigned param, void* data,
+                                                unsigned winIni) {
     ::SystemParametersInfoA(action, param, data, winIni);
 }
 
@@ -393,7 +394,7 @@ void Win32SystemServices::SHChangeNotify(long eventId, unsigned flags, const voi
 
 // --- Windows and message boxes -----------------------------------------------------------------
 
-WindowHandle Win32SystemServices::FindWindow(const char* className, const char* title) {
+WindowHandle Win32SystemServices::FindWindowByClass(const char* className, const char* title) {
     return FromHwnd(::FindWindowA(className, title));
 }
 
@@ -405,8 +406,8 @@ WindowHandle Win32SystemServices::GetActiveWindow() {
     return FromHwnd(::GetActiveWindow());
 }
 
-int Win32SystemServices::MessageBox(WindowHandle owner, const char* text, const char* caption,
-                                    unsigned flags) {
+int Win32SystemServices::ShowMessageBox(WindowHandle owner, const char* text, const char* caption,
+                                        unsigned flags) {
     return ::MessageBoxA(ToHwnd(owner), text, caption, flags);
 }
 
@@ -416,11 +417,11 @@ WindowHandle Win32SystemServices::GetDlgItem(WindowHandle dialog, int id) {
     return FromHwnd(::GetDlgItem(ToHwnd(dialog), id));
 }
 
-unsigned Win32SystemServices::GetDlgItemText(WindowHandle dialog, int id, char* buffer, int size) {
+unsigned Win32SystemServices::GetControlText(WindowHandle dialog, int id, char* buffer, int size) {
     return ::GetDlgItemTextA(ToHwnd(dialog), id, buffer, size);
 }
 
-bool Win32SystemServices::SetDlgItemText(WindowHandle dialog, int id, const char* text) {
+bool Win32SystemServices::SetControlText(WindowHandle dialog, int id, const char* text) {
     return ::SetDlgItemTextA(ToHwnd(dialog), id, text) != 0;
 }
 
@@ -440,7 +441,7 @@ bool Win32SystemServices::ShowWindow(WindowHandle window, int show) {
     return ::ShowWindow(ToHwnd(window), show) != 0;
 }
 
-bool Win32SystemServices::SetWindowText(WindowHandle window, const char* text) {
+bool Win32SystemServices::SetWindowCaption(WindowHandle window, const char* text) {
     return ::SetWindowTextA(ToHwnd(window), text) != 0;
 }
 

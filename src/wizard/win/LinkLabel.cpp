@@ -94,7 +94,7 @@ void CLinkLabel::FitToText() {
 void CLinkLabel::LoadLinkCursor() {
     if (m_hLinkCursor) return;
     char windows[MAX_PATH];
-    const unsigned length = Sys().GetWindowsDirectory(windows, sizeof windows);
+    const unsigned length = Sys().WindowsDirectory(windows, sizeof windows);
     if (length == 0 || length >= sizeof windows) return;
     char path[MAX_PATH];
     const int written = std::snprintf(path, sizeof path, "%s\\winhlp32.exe", windows);

@@ -11,8 +11,6 @@
 
 #include "framework/GdiObjects.h"
 #include "framework/StaticControl.h"
-// Before any header that brings SystemServices: it removes the <windows.h> macros
-// that would rename its members.
 #include "system/win32/WindowsApi.h"
 #include "wizard/LabelRules.h"
 

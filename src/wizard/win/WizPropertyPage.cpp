@@ -225,7 +225,7 @@ void CWizPropertyPage::OnImagesOnly() {
 
 bool BrowseForInstallFolder(WindowHandle owner, char* path) {
     char title[kBrowseTitleSize] = "";
-    Sys().LoadString(IDS_INSTALL_FOLDER, title, kBrowseTitleSize);
+    Sys().LoadStringResource(IDS_INSTALL_FOLDER, title, kBrowseTitleSize);
     char displayName[MAX_PATH] = "";
     BROWSEINFOA info{};
     info.hwndOwner = ToHwnd(owner);

@@ -5,14 +5,9 @@
 // need the window system itself.
 #pragma once
 
-// First: SystemServices member names must not meet the <windows.h> macros that
-// rename them (LoadString to LoadStringA and the like).
-// clang-format off
-#include "system/win32/WindowsApi.h"
-// clang-format on
-
 #include "framework/PropertyPage.h"
 #include "system/SystemServices.h"
+#include "system/win32/WindowsApi.h"
 #include "wizard/ReadyPage.h"
 
 class CWizPropertySheet;

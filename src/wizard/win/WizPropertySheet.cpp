@@ -75,6 +75,6 @@ void CWizPropertySheet::OnTimer(UINT_PTR) {
     // The only timer is the Ready page's, while it installs: the title stays the
     // setup's name whatever the install's message boxes do meanwhile.
     char title[kTitleTextSize] = "";
-    Sys().LoadString(IDS_CAPTION, title, kTitleTextSize);
+    Sys().LoadStringResource(IDS_CAPTION, title, kTitleTextSize);
     SetWindowTextA(title);
 }

@@ -4,14 +4,9 @@
 // page; the decisions themselves are the portable rules of WizardRules.h.
 #pragma once
 
-// First: SystemServices member names must not meet the <windows.h> macros that
-// rename them (LoadString to LoadStringA and the like).
-// clang-format off
-#include "system/win32/WindowsApi.h"
-// clang-format on
-
 #include "framework/GdiObjects.h"
 #include "framework/PropertySheet.h"
+#include "system/win32/WindowsApi.h"
 #include "wizard/win/ColorLabel.h"
 #include "wizard/win/LinkLabel.h"
 

@@ -55,12 +55,12 @@ struct Check {
 
 std::string QueryTooSmallLeavesBuffer() {
     RegKey key = 0;
-    if (g_sys.RegCreateKey(kHkeyCurrentUser, kProbeKey, &key) != kErrorSuccess) return "cannot create key";
-    g_sys.RegSetValueExString(key, "Long", "0123456789");
+    if (g_sys.RegCreate(kHkeyCurrentUser, kProbeKey, &key) != kErrorSuccess) return "cannot create key";
+    g_sys.RegWriteString(key, "Long", "0123456789");
     char buffer[8] = "keep";
     std::uint32_t size = sizeof buffer;
-    long result = g_sys.RegQueryValueEx(key, "Long", buffer, &size);
-    g_sys.RegCloseKey(key);
+    long result = g_sys.RegReadString(key, "Long", buffer, &size);
+    g_sys.RegClose(key);
     if (result != kErrorMoreData) return Format("result %ld", result);
     if (std::strcmp(buffer, "keep") != 0) return Format("buffer became \"%.8s\"", buffer);
     if (size != 11) return Format("size %u, expected 11", size);
@@ -69,17 +69,17 @@ std::string QueryTooSmallLeavesBuffer() {
 
 std::string QueryReadsNamedAndDefaultValues() {
     RegKey key = 0;
-    if (g_sys.RegCreateKey(kHkeyCurrentUser, kProbeKey, &key) != kErrorSuccess) return "cannot create key";
-    g_sys.RegSetValueExString(key, "", "default text");
-    g_sys.RegSetValueExString(key, "Name", "named");
+    if (g_sys.RegCreate(kHkeyCurrentUser, kProbeKey, &key) != kErrorSuccess) return "cannot create key";
+    g_sys.RegWriteString(key, "", "default text");
+    g_sys.RegWriteString(key, "Name", "named");
     char buffer[260];
     std::uint32_t size = sizeof buffer;
-    long named = g_sys.RegQueryValueEx(key, "NAME", buffer, &size);
+    long named = g_sys.RegReadString(key, "NAME", buffer, &size);
     std::string namedText = buffer;
     std::uint32_t namedSize = size;
     size = sizeof buffer;
-    long unnamed = g_sys.RegQueryValueEx(key, nullptr, buffer, &size);
-    g_sys.RegCloseKey(key);
+    long unnamed = g_sys.RegReadString(key, nullptr, buffer, &size);
+    g_sys.RegClose(key);
     if (named != kErrorSuccess || namedText != "named" || namedSize != 6)
         return Format("named: %ld \"%s\" %u", named, namedText.c_str(), namedSize);
     if (unnamed != kErrorSuccess || std::string(buffer) != "default text" || size != 13)
@@ -89,29 +89,30 @@ std::string QueryReadsNamedAndDefaultValues() {
 
 std::string DefaultValueOfKeyWithoutOneIsEmpty() {
     RegKey key = 0;
-    if (g_sys.RegCreateKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Empty", &key) != kErrorSuccess)
+    if (g_sys.RegCreate(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Empty", &key) != kErrorSuccess)
         return "cannot create key";
-    g_sys.RegCloseKey(key);
+    g_sys.RegClose(key);
     char buffer[260] = "x";
     long size = sizeof buffer;
     long result =
-        g_sys.RegQueryValue(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Empty", buffer, &size);
+        g_sys.RegReadDefault(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Empty", buffer, &size);
     if (result != kErrorSuccess || buffer[0] != '\0' || size != 1)
         return Format("result %ld, \"%s\", size %ld", result, buffer, size);
     return "";
 }
 
 std::string ClassesRootIsAViewOfMachineClasses() {
-    if (g_sys.RegSetValue(kHkeyClassesRoot, "PixmoraProbe.ext\\shell", "via classes root") != kErrorSuccess)
+    if (g_sys.RegWriteDefault(kHkeyClassesRoot, "PixmoraProbe.ext\\shell", "via classes root") !=
+        kErrorSuccess)
         return "cannot write below HKEY_CLASSES_ROOT";
     RegKey key = 0;
-    long opened = g_sys.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\CLASSES\\pixmoraprobe.EXT\\Shell",
-                                     kKeyQueryValue, &key);
+    long opened =
+        g_sys.RegOpen(kHkeyLocalMachine, "SOFTWARE\\CLASSES\\pixmoraprobe.EXT\\Shell", kKeyQueryValue, &key);
     if (opened != kErrorSuccess) return Format("open below HKLM: %ld", opened);
     char buffer[260];
     std::uint32_t size = sizeof buffer;
-    long result = g_sys.RegQueryValueEx(key, "", buffer, &size);
-    g_sys.RegCloseKey(key);
+    long result = g_sys.RegReadString(key, "", buffer, &size);
+    g_sys.RegClose(key);
     if (result != kErrorSuccess || std::string(buffer) != "via classes root")
         return Format("read %ld", result);
     return "";
@@ -119,16 +120,16 @@ std::string ClassesRootIsAViewOfMachineClasses() {
 
 std::string DeleteKeyRefusesKeyWithSubkeys() {
     RegKey key = 0;
-    g_sys.RegCreateKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child", &key);
-    g_sys.RegCloseKey(key);
-    if (g_sys.RegDeleteKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent") == kErrorSuccess)
+    g_sys.RegCreate(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child", &key);
+    g_sys.RegClose(key);
+    if (g_sys.RegDeleteSubKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent") == kErrorSuccess)
         return "a key with a subkey was deleted";
-    if (g_sys.RegDeleteKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child") !=
+    if (g_sys.RegDeleteSubKey(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child") !=
         kErrorSuccess)
         return "the leaf key was not deleted";
-    if (g_sys.RegOpenKeyEx(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child", kKeyRead,
-                           &key) == kErrorSuccess) {
-        g_sys.RegCloseKey(key);
+    if (g_sys.RegOpen(kHkeyCurrentUser, "Software\\PixmoraServicesProbe\\Parent\\Child", kKeyRead, &key) ==
+        kErrorSuccess) {
+        g_sys.RegClose(key);
         return "the leaf key is still there";
     }
     return "";
@@ -136,7 +137,7 @@ std::string DeleteKeyRefusesKeyWithSubkeys() {
 
 std::string OpenMissingKeyLeavesOutAlone() {
     RegKey key = 12345;
-    long result = g_sys.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\NoSuchPixmoraKey", kKeyRead, &key);
+    long result = g_sys.RegOpen(kHkeyLocalMachine, "SOFTWARE\\NoSuchPixmoraKey", kKeyRead, &key);
     if (result != kErrorFileNotFound) return Format("result %ld", result);
     if (key != 12345) return "out was changed";
     return "";
@@ -145,18 +146,14 @@ std::string OpenMissingKeyLeavesOutAlone() {
 std::string ProfileWriteCreatesFileAndSection() {
     std::string file = std::string(kWork) + "\\settings.ini";
     g_sys.RemoveFile(file.c_str());
-    if (!g_sys.WritePrivateProfileString("Toolbar", "Skin", "Classic_24.png", file.c_str()))
-        return "write failed";
-    if (!g_sys.WritePrivateProfileString("Language", "Lang", "English", file.c_str()))
-        return "second write failed";
+    if (!g_sys.ProfileWriteString("Toolbar", "Skin", "Classic_24.png", file.c_str())) return "write failed";
+    if (!g_sys.ProfileWriteString("Language", "Lang", "English", file.c_str())) return "second write failed";
     char buffer[260];
-    g_sys.GetPrivateProfileString("toolbar", "SKIN", "", buffer, sizeof buffer, file.c_str());
+    g_sys.ProfileReadString("toolbar", "SKIN", "", buffer, sizeof buffer, file.c_str());
     if (std::string(buffer) != "Classic_24.png") return Format("read back \"%s\"", buffer);
-    unsigned missing =
-        g_sys.GetPrivateProfileString("Toolbar", "Size", "", buffer, sizeof buffer, file.c_str());
+    unsigned missing = g_sys.ProfileReadString("Toolbar", "Size", "", buffer, sizeof buffer, file.c_str());
     if (missing != 0 || buffer[0] != '\0') return Format("missing key read as \"%s\"", buffer);
-    if (g_sys.GetPrivateProfileInt("Others", "Unicode", 55, file.c_str()) != 55)
-        return "integer default not given";
+    if (g_sys.ProfileReadInt("Others", "Unicode", 55, file.c_str()) != 55) return "integer default not given";
     std::string bytes = ReadFileBytes(file);
     if (bytes.find("[Toolbar]") == std::string::npos || bytes.find("Lang=English") == std::string::npos)
         return "file content: " + bytes;
@@ -164,9 +161,9 @@ std::string ProfileWriteCreatesFileAndSection() {
 }
 
 std::string ProfileBareNameIsInWindowsDirectory() {
-    g_sys.WritePrivateProfileString("Probe", "Key", "Value", "pixmora-probe.ini");
+    g_sys.ProfileWriteString("Probe", "Key", "Value", "pixmora-probe.ini");
     char windows[260];
-    unsigned length = g_sys.GetWindowsDirectory(windows, sizeof windows);
+    unsigned length = g_sys.WindowsDirectory(windows, sizeof windows);
     if (length == 0 || length >= sizeof windows) return "no Windows directory";
     std::string path = std::string(windows) + "\\pixmora-probe.ini";
     long long size = g_sys.GetFileSize(path.c_str());
@@ -178,10 +175,11 @@ std::string ProfileBareNameIsInWindowsDirectory() {
 std::string EnvironmentTooSmallGivesNeededSize() {
     SetEnvironmentVariableA("PIXMORA_PROBE", "C:\\Users\\ann\\AppData\\Roaming");
     char buffer[8] = "keep";
-    unsigned needed = g_sys.GetEnvironmentVariable("pixmora_probe", buffer, sizeof buffer);
+    unsigned needed = g_sys.ReadEnvironmentVariable("pixmora_probe", buffer, sizeof buffer);
     if (needed != 29) return Format("returned %u, expected 29", needed);
     if (std::strcmp(buffer, "keep") != 0) return Format("buffer became \"%.7s\"", buffer);
-    if (g_sys.GetEnvironmentVariable("PIXMORA_NO_SUCH", buffer, sizeof buffer) != 0) return "undefined not 0";
+    if (g_sys.ReadEnvironmentVariable("PIXMORA_NO_SUCH", buffer, sizeof buffer) != 0)
+        return "undefined not 0";
     return "";
 }
 
@@ -192,18 +190,18 @@ std::string FoldersNeedTheirParent() {
     RemoveDirectoryA((child + "\\C").c_str());
     RemoveDirectoryA(child.c_str());
     RemoveDirectoryA(parent.c_str());
-    if (g_sys.CreateDirectory((child + "\\C").c_str())) return "made a folder without its parent";
-    if (!g_sys.CreateDirectory(parent.c_str()) || !g_sys.CreateDirectory((child + "\\").c_str()))
+    if (g_sys.MakeDirectory((child + "\\C").c_str())) return "made a folder without its parent";
+    if (!g_sys.MakeDirectory(parent.c_str()) || !g_sys.MakeDirectory((child + "\\").c_str()))
         return "could not make the levels one by one";
-    if (g_sys.CreateDirectory(parent.c_str())) return "made an existing folder again";
+    if (g_sys.MakeDirectory(parent.c_str())) return "made an existing folder again";
     char saved[260];
-    g_sys.GetCurrentDirectory(saved, sizeof saved);
-    if (!g_sys.SetCurrentDirectory((child + "\\").c_str())) return "cannot enter with a trailing backslash";
+    g_sys.CurrentDirectory(saved, sizeof saved);
+    if (!g_sys.ChangeDirectory((child + "\\").c_str())) return "cannot enter with a trailing backslash";
     char now[260];
-    g_sys.GetCurrentDirectory(now, sizeof now);
+    g_sys.CurrentDirectory(now, sizeof now);
     char tiny[4];
-    unsigned needed = g_sys.GetCurrentDirectory(tiny, sizeof tiny);
-    g_sys.SetCurrentDirectory(saved);
+    unsigned needed = g_sys.CurrentDirectory(tiny, sizeof tiny);
+    g_sys.ChangeDirectory(saved);
     if (_stricmp(now, child.c_str()) != 0) return Format("current directory \"%s\"", now);
     if (needed != child.size() + 1)
         return Format("small buffer gave %u, expected %u", needed, unsigned(child.size() + 1));
@@ -239,10 +237,10 @@ std::string OwnResourcesAndStrings() {
     ByteView none{};
     if (g_sys.LoadResourceBytes({"TXT", 0}, 999, &none) || none.data) return "a missing resource was found";
     char buffer[64];
-    int length = g_sys.LoadString(4, buffer, sizeof buffer);
+    int length = g_sys.LoadStringResource(4, buffer, sizeof buffer);
     if (length != 13 || std::string(buffer) != "Probe\ncaption")
         return Format("string 4: %d \"%s\"", length, buffer);
-    if (g_sys.LoadString(99, buffer, sizeof buffer) != 0) return "string 99 exists";
+    if (g_sys.LoadStringResource(99, buffer, sizeof buffer) != 0) return "string 99 exists";
     return "";
 }
 
@@ -316,8 +314,8 @@ std::string ControlsAndListView() {
     WindowHandle dialog = reinterpret_cast<WindowHandle>(parent);
     std::string failure;
     char text[16];
-    g_sys.SetDlgItemText(dialog, 1000, "C:\\Pixmora");
-    unsigned copied = g_sys.GetDlgItemText(dialog, 1000, text, 6);
+    g_sys.SetControlText(dialog, 1000, "C:\\Pixmora");
+    unsigned copied = g_sys.GetControlText(dialog, 1000, text, 6);
     g_sys.CheckDlgButton(dialog, 1011, kBstChecked);
     WindowHandle list = g_sys.GetDlgItem(dialog, 1579);
     if (copied != 5 || std::string(text) != "C:\\Pi") {
