@@ -4,7 +4,8 @@
 # Arguments are passed to ctest, e.g. tools/test.sh -L e2e  or  tools/test.sh -R Silent
 #
 # PIXMORA_BUILD_ROOT (default "build") holds the three build folders;
-# PIXMORA_REPRO_TEST=ON also registers the reproducible-build check.
+# PIXMORA_REPRO_TEST=ON also registers the reproducible-build check;
+# PIXMORA_RELEASE_LANE=ON the release lane (the i686 build in a qemu guest).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -21,6 +22,9 @@ fi
 host_options=(-DPIXMORA_WIN64_DIR="$build_root/win64" -DPIXMORA_WIN32_DIR="$build_root/win32")
 if [[ -n "${PIXMORA_REPRO_TEST:-}" ]]; then
   host_options+=(-DPIXMORA_REPRO_TEST="$PIXMORA_REPRO_TEST")
+fi
+if [[ -n "${PIXMORA_RELEASE_LANE:-}" ]]; then
+  host_options+=(-DPIXMORA_RELEASE_LANE="$PIXMORA_RELEASE_LANE")
 fi
 
 for preset in win32 win64 host; do

@@ -289,7 +289,7 @@ def lane_jobs(files):
 
 def lane_result(name):
     """The result of one of the lane's jobs, as the release.guest fixture left it."""
-    folder = os.path.join(lane_dir(), "run", "share", "out", name)
+    folder = os.path.join(lane_dir(), os.environ.get("PIXMORA_LANE_RUN", "run"), "share", "out", name)
     if not os.path.exists(os.path.join(folder, "job.status")):
         raise harness.HarnessError("no result of guest job %s under %s: run the release.guest fixture "
                                    "(ctest -R release.guest, or ctest -L release)" % (name, folder))

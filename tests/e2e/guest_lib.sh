@@ -28,7 +28,8 @@ ws() {
   /usr/lib/wine/wineserver "$@"
 }
 
-# The template of one kind, made once per boot whoever asks first: wineboot, the
+# The template of one kind, made once per boot whoever asks first, one at a time (a
+# first wineboot gives up after 5 minutes, which a busy host can reach): wineboot, the
 # shell folders as real folders (not links into $HOME), no crash dialog, the null
 # display driver, and the RegisteredApplications key a real Vista or later has.
 template() {
@@ -41,9 +42,17 @@ template() {
     export WINEPREFIX=$dir.new WINEARCH
     WINEARCH=$([[ $kind == win32 ]] && echo win32 || echo win64)
     log "template $kind: wineboot"
-    WINEDEBUG=fixme-all timeout 600 "$(loader)" wineboot -i >"$OUT/template-$kind.log" 2>&1 ||
+    # Without a display Wine's desktop process cannot start, and wineboot waits for
+    # it; the template gets an X server of its own while it is made.
+    local display=$([[ $kind == win32 ]] && echo 98 || echo 99)
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$OUT/template-$kind-xvfb.log" 2>&1 &
+    local xvfb=$!
+    WINEDEBUG=fixme-all DISPLAY=":$display" timeout 600 "$(loader)" wineboot -i >"$OUT/template-$kind.log" 2>&1 ||
       log "template $kind: wineboot ended with status $?"
-    timeout 120 /usr/lib/wine/wineserver -w
+    # When the first process stops waiting for the prefix, its making goes on: the
+    # server ends once all of it has.
+    timeout 1500 /usr/lib/wine/wineserver -w
+    kill "$xvfb"
     if [[ ! -f $WINEPREFIX/system.reg ]]; then
       cat "$OUT/template-$kind.log"
       exit 1
@@ -59,7 +68,7 @@ template() {
     timeout 120 /usr/lib/wine/wineserver -w
     mv "$dir.new" "$dir"
     log "template $kind: ready"
-  ) 9>"$TEMPLATES/$kind.lock"
+  ) 9>"$TEMPLATES/lock"
 }
 
 # new_prefix wow64|win32 [windows version]: a fresh copy of the template in
