@@ -21,6 +21,7 @@ fi
 
 host_options=(-DPIXMORA_WIN64_DIR="$build_root/win64" -DPIXMORA_WIN32_DIR="$build_root/win32")
 if [[ -n "${PIXMORA_REPRO_TEST:-}" ]]; then
+  # The check builds once more and compares with the two Windows builds made here.
   host_options+=(-DPIXMORA_REPRO_TEST="$PIXMORA_REPRO_TEST")
 fi
 if [[ -n "${PIXMORA_RELEASE_LANE:-}" ]]; then
