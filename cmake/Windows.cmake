@@ -15,7 +15,10 @@ add_subdirectory(payload)
 
 file(GLOB PIXMORA_WIN_SOURCES CONFIGURE_DEPENDS
   src/app/win/*.cpp src/system/win32/*.cpp src/framework/*.cpp src/wizard/win/*.cpp)
-add_executable(pixmora-setup WIN32 ${PIXMORA_WIN_SOURCES} resources/setup.rc)
+px_version_resource(setup_version_rc NAME pixmora-setup.exe DESCRIPTION "Pixmora Setup"
+                    VERSION ${PIXMORA_VERSION_MAJOR}.${PIXMORA_VERSION_MINOR}.0.0 TEXT ${PIXMORA_VERSION})
+configure_file(resources/setup.manifest.in ${CMAKE_BINARY_DIR}/generated/setup.manifest @ONLY)
+add_executable(pixmora-setup WIN32 ${PIXMORA_WIN_SOURCES} resources/setup.rc ${setup_version_rc})
 target_link_libraries(pixmora-setup PRIVATE pixmora_core shell32 ole32 uuid comctl32 gdi32 user32 advapi32)
 target_link_options(pixmora-setup PRIVATE ${PIXMORA_WIN_STRIP})
 include(resources/Resources.cmake)

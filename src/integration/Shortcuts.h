@@ -3,9 +3,11 @@
 // cannot be made is simply missing, and nothing is reported.
 #pragma once
 
+#include "BuildConfig.h"
+
 // The release, as it appears in the version-named shortcut and the uninstall entry.
-constexpr int kVersionMajor = 4;
-constexpr int kVersionMinor = 41;
+constexpr int kVersionMajor = PIXMORA_VERSION_MAJOR;
+constexpr int kVersionMinor = PIXMORA_VERSION_MINOR;
 
 // Fills buffer (260 bytes) with the path of shell folder csidl, ending in a
 // backslash. When the shell cannot supply the folder, the Windows directory is
