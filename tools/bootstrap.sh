@@ -24,6 +24,8 @@ PACKAGES=(
   qemu-system-x86 debootstrap e2fsprogs
   # Release packaging: Authenticode signatures and the throwaway test certificate.
   osslsigncode openssl
+  # The release notes name the commit a release was built from.
+  git
 )
 
 missing=()

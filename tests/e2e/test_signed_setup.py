@@ -16,7 +16,7 @@ import testcert  # noqa: E402
 
 
 class SignedSetupTest(SilentInstallCase):
-    labels = ("e2e", "release")
+    labels = ("e2e",)
 
     def test_signed_setup_installs_silently(self):
         with tempfile.TemporaryDirectory(dir=harness.Config.work_dir) as scratch:
