@@ -287,8 +287,23 @@ def shell_tokens(text):
     return tokens
 
 
-def shell_uses(rel, text):
-    functions = set(re.findall(r"^\s*(?:function\s+)?([A-Za-z_][\w-]*)\s*\(\)", text, re.M))
+SHELL_FUNCTION = re.compile(r"^\s*(?:function\s+)?([A-Za-z_][\w-]*)\s*\(\)", re.M)
+SHELL_SOURCE = re.compile(r"^\s*(?:source|\.)\s+([\w./-]+)\s*$", re.M)
+
+
+def sourced_functions(rel, text, texts):
+    """Functions that a shell script takes from the repository's scripts it sources
+    (by the path from the top of the tree or from its own folder)."""
+    names = set()
+    for path in SHELL_SOURCE.findall(text):
+        for candidate in (os.path.normpath(path), os.path.normpath(os.path.join(os.path.dirname(rel), path))):
+            if candidate in texts:
+                names |= set(SHELL_FUNCTION.findall(texts[candidate][1]))
+    return names
+
+
+def shell_uses(rel, text, imported=()):
+    functions = set(SHELL_FUNCTION.findall(text)) | set(imported)
     tokens = shell_tokens(text)
     uses = []
     at_command = True
@@ -501,7 +516,7 @@ def collect_uses(root):
         if kind == "python":
             uses += python_uses(rel, text, constants)
         elif kind == "shell":
-            uses += shell_uses(rel, text)
+            uses += shell_uses(rel, text, sourced_functions(rel, text, texts))
         else:
             uses += cmake_uses(rel, text)
     return uses

@@ -88,5 +88,12 @@ class ProgramCheckTest(unittest.TestCase):
         self.assertEqual(self.check({"tools/e.sh": NOT_PROGRAMS}, ""), [])
 
 
+    def test_functions_of_a_sourced_script_are_no_programs(self):
+        files = {"tools/lib.sh": "nosuchprogram_m() { :; }\n",
+                 "tools/f.sh": "#!/bin/bash\nsource tools/lib.sh\nnosuchprogram_m\n",
+                 "tools/g.sh": "#!/bin/bash\n. ./lib.sh\nnosuchprogram_m\n"}
+        self.assertEqual(self.check(files, ""), [])
+
+
 if __name__ == "__main__":
     unittest.main()
