@@ -41,6 +41,42 @@ static const char* const kPayloadFiles[] = {
 
 static const char* const kSubfolders[] = {"Toolbars", "Plugins", "Languages", "Html"};
 
+/* The 9x family has no links and its CreateFile knows none of the flags below. */
+static int IsNtFamily(void) {
+    return (GetVersion() & 0x80000000u) == 0;
+}
+
+HANDLE OpenUnlinked(const char* path, DWORD access, DWORD share, DWORD disposition) {
+    int nt = IsNtFamily();
+    HANDLE file = CreateFileA(path, access, share, NULL, disposition,
+                              FILE_ATTRIBUTE_NORMAL | (nt ? FILE_FLAG_OPEN_REPARSE_POINT : 0), NULL);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file == INVALID_HANDLE_VALUE || !nt) return file;
+    if (GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        info.nNumberOfLinks <= 1)
+        return file;
+    CloseHandle(file);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
+int IsLink(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (!IsNtFamily()) return 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return 1;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+    /* Access 0 reads the link count without meeting anyone's sharing mode. */
+    HANDLE file =
+        OpenUnlinked(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    CloseHandle(file);
+    return 0;
+}
+
 int DeleteFileForGood(const char* path) {
     if (DeleteFileA(path)) return 1;
     DWORD error = GetLastError();
@@ -80,18 +116,38 @@ int RemoveFolderIfEmpty(const char* path) {
 
 void RemovePayload(const Installation* installation, Leftovers* leftovers) {
     char path[MAX_PATH];
+    int linked[sizeof kSubfolders / sizeof kSubfolders[0]];
+    /* A subfolder that is a link stays, and so does everything reached through it:
+     * deleting there would delete in someone else's folder. */
+    for (size_t i = 0; i < sizeof kSubfolders / sizeof kSubfolders[0]; ++i) {
+        linked[i] =
+            FormatText(path, sizeof path, "%s%s", installation->folder, kSubfolders[i]) && IsLink(path);
+        if (linked[i]) AddText(leftovers, "link %s%s", installation->folder, kSubfolders[i]);
+    }
     for (size_t i = 0; i < sizeof kPayloadFiles / sizeof kPayloadFiles[0]; ++i) {
         if (lstrcmpiA(kPayloadFiles[i], kUninstallerName) == 0) continue;
+        int throughLink = 0;
+        for (size_t j = 0; j < sizeof kSubfolders / sizeof kSubfolders[0]; ++j) {
+            size_t length = strlen(kSubfolders[j]);
+            if (linked[j] && strncmp(kPayloadFiles[i], kSubfolders[j], length) == 0 &&
+                kPayloadFiles[i][length] == '\\')
+                throughLink = 1;
+        }
+        if (throughLink) continue;
         if (!FormatText(path, sizeof path, "%s%s", installation->folder, kPayloadFiles[i])) {
             /* The folder is short enough to run from, so this cannot happen;
              * say so rather than guess at a cut path. */
             AddText(leftovers, "file %s%s", installation->folder, kPayloadFiles[i]);
             continue;
         }
-        if (!DeleteFileForGood(path)) AddText(leftovers, "file %s", path);
+        if (IsLink(path))
+            AddText(leftovers, "link %s", path);
+        else if (!DeleteFileForGood(path))
+            AddText(leftovers, "file %s", path);
     }
     for (size_t i = 0; i < sizeof kSubfolders / sizeof kSubfolders[0]; ++i) {
-        if (!FormatText(path, sizeof path, "%s%s", installation->folder, kSubfolders[i])) continue;
+        if (linked[i] || !FormatText(path, sizeof path, "%s%s", installation->folder, kSubfolders[i]))
+            continue;
         if (!RemoveFolderIfEmpty(path)) AddText(leftovers, "folder %s", path);
     }
 }

@@ -188,7 +188,9 @@ int FinishHandOver(const char* commandLine, int silent) {
     HANDLE original = (HANDLE)(ULONG_PTR)handleValue;
     if (handleValue != 0 && WaitForSingleObject(original, INFINITE) == WAIT_OBJECT_0) CloseHandle(original);
 
-    if (FormatText(path, sizeof path, "%s%s", folder, kUninstallerName)) {
+    if (FormatText(path, sizeof path, "%s%s", folder, kUninstallerName) && IsLink(path)) {
+        AddText(&leftovers, "link %s", path);
+    } else if (path[0]) {
         /* The system may hold the image of a process that has just ended for a
          * moment longer. */
         int deleted = 0;

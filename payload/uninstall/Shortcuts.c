@@ -69,7 +69,10 @@ static void RemoveLinkIfOurs(const Installation* installation, const char* linkP
     if (GetFileAttributesA(linkPath) == INVALID_FILE_ATTRIBUTES) return;
     if (!ReadLinkTarget(linkPath, target, sizeof target)) return;
     if (!PointsIntoInstallation(installation, target)) return;
-    if (!DeleteFileForGood(linkPath)) AddText(leftovers, "shortcut %s", linkPath);
+    if (IsLink(linkPath))
+        AddText(leftovers, "link %s", linkPath);
+    else if (!DeleteFileForGood(linkPath))
+        AddText(leftovers, "shortcut %s", linkPath);
 }
 
 static int HasLinkExtension(const char* name) {
@@ -86,6 +89,11 @@ static void CleanProgramGroup(const Installation* installation, int csidl, Lefto
     if (!GetShellFolder(csidl, programs, sizeof programs)) return;
     if (!FormatText(group, sizeof group, "%s%s", programs, kGroupName)) return;
     if (!FormatText(pattern, sizeof pattern, "%s\\*", group)) return;
+    /* The user's own folder: what the user runs may have made the group a link. */
+    if (IsLink(group)) {
+        AddText(leftovers, "link %s", group);
+        return;
+    }
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {

@@ -1,5 +1,8 @@
 /* Bounded texts, path comparison, the list of leftovers and the log. */
+#include <fcntl.h>
+#include <io.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -102,10 +105,23 @@ void FreeTextList(TextList* list) {
 void AppendLog(const char* logPath, const char* text) {
     char date[256];
     SYSTEMTIME now;
+    /* Often in a folder that every user can write to: a link there is not
+     * written through. */
+    HANDLE handle = OpenUnlinked(logPath[0] ? logPath : kLogName, GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    int descriptor = _open_osfhandle((intptr_t)handle, _O_APPEND | _O_TEXT);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return;
+    }
     /* Text mode: each line feed, those inside the text too, is stored as CR LF,
      * as the setup writes its entries into the same file. */
-    FILE* file = fopen(logPath[0] ? logPath : kLogName, "a");
-    if (!file) return;
+    FILE* file = _fdopen(descriptor, "a");
+    if (!file) {
+        _close(descriptor);
+        return;
+    }
     if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, NULL, NULL, date, sizeof date) == 0)
         date[0] = '\0';
     GetLocalTime(&now);

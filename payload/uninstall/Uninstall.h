@@ -65,13 +65,29 @@ void ReportLeftovers(const Leftovers* list, const char* logPath, int silent);
 
 /* --- Files.c ----------------------------------------------------------------- */
 
+/* The uninstaller runs elevated, while a program folder outside Program Files, the
+ * user's folders and the current folder can be changed by any user: a link planted
+ * there would carry a delete or a write elsewhere. So every file and folder below
+ * the program folder, every shortcut and the log are looked at first, and a link is
+ * left alone and reported. */
+
+/* 1 when path is a link: a reparse point (junction, symbolic link, mount point), a
+ * file with more than one name, or something whose kind cannot be read. No trailing
+ * backslash: with one the system would look through the link. 0 on the 9x family,
+ * which has no links. */
+int IsLink(const char* path);
+/* CreateFileA of path itself, a link not followed; on the NT family a link or a file
+ * with more than one name is refused (INVALID_HANDLE_VALUE). */
+HANDLE OpenUnlinked(const char* path, DWORD access, DWORD share, DWORD disposition);
+
 /* Deletes a file; 1 when it is gone (or was never there). A read-only mark does
  * not stop it. */
 int DeleteFileForGood(const char* path);
 /* Removes a folder when it is empty; 1 when it is gone or holds something (files
  * that the user added keep their folder), 0 when an empty folder stays. */
 int RemoveFolderIfEmpty(const char* path);
-/* The payload files except the uninstaller itself, then the four subfolders. */
+/* The payload files except the uninstaller itself, then the four subfolders; a
+ * link among them, and all below a subfolder that is one, stays ("link ..."). */
 void RemovePayload(const Installation* installation, Leftovers* leftovers);
 
 /* --- Shortcuts.c ------------------------------------------------------------- */

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "install/PathText.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -10,6 +11,8 @@ constexpr char kSeparator[] = "------------------------------------------------\
 }
 
 void AppendInstallLog(const char* text) {
+    // The current directory is often one that every user can write to.
+    if (IsLinkAt(kInstallLogName)) return;
     char date[256];
     char time[16];
     Sys().GetShortDate(date, sizeof date);

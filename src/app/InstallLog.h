@@ -6,5 +6,5 @@ constexpr const char* kInstallLogName = "Pixmora_Install.log";
 
 // Appends "<short date> - <HH:MM:SS>: <text>" and a line of 48 hyphens. The text is
 // written unchanged, line breaks included. When the file cannot be opened the entry
-// is lost and nothing else happens.
+// is lost and nothing else happens; so it is when a link stands at the log's name.
 void AppendInstallLog(const char* text);

@@ -36,13 +36,21 @@ void DriveAndDirectory(const char* path, char* out) {
     out[length] = '\0';
 }
 
+// The Program Files folder as the registry names it; false when it gives none.
+bool ReadProgramFilesFolder(char* out) {
+    return ReadPathValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", out);
+}
+
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace
 
 void GetDefaultInstallFolder(char* out) {
     std::snprintf(out, kPathBufferSize, "%s", kFallbackFolder);
     char programFiles[kPathBufferSize];
-    if (!ReadPathValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", programFiles))
-        return;
+    if (!ReadProgramFilesFolder(programFiles)) return;
     std::size_t length = std::strlen(programFiles);
     const char* separator = (length > 0 && programFiles[length - 1] == '\\') ? "" : "\\";
     char composed[kPathBufferSize];
@@ -50,6 +58,23 @@ void GetDefaultInstallFolder(char* out) {
     // A Program Files path so long that the folder would not fit keeps the fallback.
     if (written < 0 || written >= static_cast<int>(sizeof composed)) return;
     std::memcpy(out, composed, static_cast<std::size_t>(written) + 1);
+}
+
+bool IsBelowProgramFiles(const char* folder) {
+    char programFiles[kPathBufferSize];
+    if (!ReadProgramFilesFolder(programFiles)) return false;
+    TrimSpaces(programFiles);
+    std::size_t length = std::strlen(programFiles);
+    if (length > 0 && programFiles[length - 1] == '\\') --length;
+    char candidate[kPathBufferSize];
+    std::snprintf(candidate, sizeof candidate, "%s", folder);
+    TrimSpaces(candidate);
+    // "." and ".." could lead out again; such a folder is simply treated as outside.
+    if (std::strstr(candidate, "\\.")) return false;
+    if (length == 0 || std::strlen(candidate) <= length + 1 || candidate[length] != '\\') return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (FoldAscii(candidate[i]) != FoldAscii(programFiles[i])) return false;
+    return true;
 }
 
 int FindExistingInstallFolder(char* out) {

@@ -35,7 +35,7 @@ bool CanEnterFolder(const char* folder) {
 
 }  // namespace
 
-int CreateFolderTree(char* text) {
+int CreateFolderTree(char* text, FolderAccess access) {
     if (text[0] == '\0') return 0;
     TrimSpaces(text);
     if (text[0] == '\0') return 0;
@@ -63,11 +63,44 @@ int CreateFolderTree(char* text) {
             continue;
         }
         TrimSpaces(rebuilt);
-        Sys().MakeDirectory(rebuilt);  // an existing level or a bare drive simply fails
+        // An existing level or a bare drive simply fails.
+        if (access == FolderAccess::kProgramFiles)
+            Sys().MakeProgramDirectory(rebuilt);
+        else
+            Sys().MakeDirectory(rebuilt);
         AppendBackslash(rebuilt);
         length = std::strlen(rebuilt);
     }
     std::memcpy(text, rebuilt, length + 1);
     AppendBackslash(text);
     return CanEnterFolder(text) ? 1 : 0;
+}
+
+bool IsLinkAt(const char* path) {
+    char bare[kPathBufferSize];
+    std::size_t length = std::strlen(path);
+    if (length >= sizeof bare) return true;
+    std::memcpy(bare, path, length + 1);
+    // "C:\" keeps its backslash: "C:" would be the drive's current folder.
+    bool driveRoot = length == 3 && bare[1] == ':';
+    if (length > 1 && bare[length - 1] == '\\' && !driveRoot) bare[length - 1] = '\0';
+    return Sys().GetPathKind(bare) == PathKind::kLink;
+}
+
+bool HasLinkBelow(const char* folder, const char* relative) {
+    char path[kPathBufferSize];
+    std::size_t folderLength = std::strlen(folder);
+    std::size_t length = folderLength + std::strlen(relative);
+    if (length >= sizeof path) return true;
+    std::memcpy(path, folder, folderLength);
+    std::memcpy(path + folderLength, relative, length - folderLength + 1);
+    // Top down, each level cut off at its backslash in turn.
+    for (std::size_t i = folderLength; i < length; ++i) {
+        if (path[i] != '\\') continue;
+        path[i] = '\0';
+        bool link = IsLinkAt(path);
+        path[i] = '\\';
+        if (link) return true;
+    }
+    return IsLinkAt(path);
 }

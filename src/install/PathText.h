@@ -12,8 +12,28 @@ void TrimSpaces(char* text);
 // one. An empty text and a text of 259 characters stay as they are.
 void AppendBackslash(char* text);
 
+// How the levels that CreateFolderTree makes are protected.
+enum class FolderAccess {
+    kInherited,     // as the parent folder passes it on
+    kProgramFiles,  // as Program Files has it (see SystemServices::MakeProgramDirectory)
+};
+
 // Creates every missing level of the folder, top down, and rewrites the text into its
 // normalised form: trimmed, blanks in front of each backslash dropped, one trailing
 // backslash. A leading "\\" (network share) is kept. Returns 1 when the folder exists
 // afterwards and can be entered, else 0. The current directory is the same afterwards.
-int CreateFolderTree(char* text);
+int CreateFolderTree(char* text, FolderAccess access = FolderAccess::kInherited);
+
+// Both programs run elevated, while some folders they work in can be changed by any
+// user: a program folder outside Program Files, the user's application data, the
+// current directory. A link planted there would carry a write elsewhere, so each
+// file and folder is looked at before it is touched, and a link is left alone.
+
+// Whether a link (see PathKind) stands at path; a folder's trailing backslash is not
+// part of the question. A path too long for a path buffer counts as a link: it cannot
+// be looked at.
+bool IsLinkAt(const char* path);
+
+// Whether any level of relative ("Html\\thumbpage.html") below folder (which ends with
+// a backslash) is a link. The folder itself is the user's choice and is not looked at.
+bool HasLinkBelow(const char* folder, const char* relative);

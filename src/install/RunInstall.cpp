@@ -5,6 +5,7 @@
 
 #include "app/InstallLog.h"
 #include "app/Strings.h"
+#include "install/InstallFolders.h"
 #include "install/PathText.h"
 #include "install/Payload.h"
 #include "install/Settings.h"
@@ -62,6 +63,9 @@ int WriteManifest(const char* folder) {
             fits = ComposePath(target, folder, entry.fileName, nullptr);
         }
         if (!fits) continue;
+        // A link below the program folder would take the file into someone else's
+        // folder, or over someone else's file: such a row counts as failed.
+        if (HasLinkBelow(folder, target + std::strlen(folder))) continue;
         // A Glyphs.dll that is newer or not ours is someone's deliberate choice: it stays
         // and counts as installed.
         if (entry.subfolder && std::strcmp(entry.fileName, kGlyphsFileName) == 0 &&
@@ -83,7 +87,11 @@ int RunInstall(const InstallRequest& request) {
     char folder[kPathBufferSize];
     std::snprintf(folder, sizeof folder, "%s", request.folder);
     if (folder[0] == '\0') return Fail(request, IDS_INVALID_FOLDER, folder, caption);
-    if (!CreateFolderTree(folder)) return Fail(request, IDS_CANT_CREATE_FOLDER, folder, caption);
+    // A folder made elsewhere (below a drive's root, say) would let every user change
+    // the programs that the next elevated run uses.
+    FolderAccess access =
+        IsBelowProgramFiles(folder) ? FolderAccess::kInherited : FolderAccess::kProgramFiles;
+    if (!CreateFolderTree(folder, access)) return Fail(request, IDS_CANT_CREATE_FOLDER, folder, caption);
 
     if (WriteManifest(folder) != kPayloadFileCount)
         return Fail(request, IDS_CANT_INSTALL_ALL, folder, caption);

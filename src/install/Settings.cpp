@@ -107,12 +107,18 @@ void RunSettingsStage(const InstallRequest& request) {
         CreateFolderTree(expanded);
         // The viewer finds its real settings through this pointer, references kept so
         // that they follow the user.
-        Sys().ProfileWriteString("Others", "INI_Folder", request.iniFolder, settingsPath);
+        if (!IsLinkAt(settingsPath))
+            Sys().ProfileWriteString("Others", "INI_Folder", request.iniFolder, settingsPath);
         // A settings folder so long that the file name no longer fits gets no keys:
         // writing them anywhere else would leave the viewer reading defaults from its
         // folder and a stray file elsewhere.
         if (!ComposeSettingsPath(expanded, settingsPath)) return;
+        // Usually the user's own application data, where anything the user runs can
+        // put a link.
+        if (IsLinkAt(expanded)) return;
     }
+    // The profile calls look through links, so the file is looked at first.
+    if (IsLinkAt(settingsPath)) return;
 
     Sys().ProfileWriteString("Language", "DLL", "ENGLISH", settingsPath);
     Sys().ProfileWriteString("Language", "Lang", "English", settingsPath);

@@ -27,5 +27,6 @@ void ExpandEnvironmentReferences(const char* text, char* out);
 ToolbarSkin ChooseToolbarSkin();
 
 // Writes the settings keys for an install into the program folder's settings file, or
-// the iniFolder's one. Reports nothing: every step is best effort.
+// the iniFolder's one. Reports nothing: every step is best effort. A file, or the
+// iniFolder, that is a link is not written (see IsLinkAt).
 void RunSettingsStage(const InstallRequest& request);

@@ -37,6 +37,8 @@ const GroupLink kGroupLinks[] = {
 
 int SaveLink(const char* linkPath, const char* target, const char* arguments, const char* iconFile,
              int iconIndex, const char* description) {
+    // The user's own folders: anything the user runs may have put a link there.
+    if (IsLinkAt(linkPath)) return 0;
     ShellLinkSpec link{linkPath, target, arguments, iconFile, iconIndex, description};
     return Sys().CreateShellLink(link) ? 1 : 0;
 }
@@ -80,6 +82,8 @@ void CreateProgramGroup(const char* programFolder, int allUsers) {
     // than links in a folder of a shortened name.
     if (!FormatBounded(group, sizeof group, "%s%s", programs, kGroupName)) return;
     CreateFolderTree(group);
+    // A group that is a link would take the links, and the removals, elsewhere.
+    if (IsLinkAt(group)) return;
 
     // Each link stands on its own: one that cannot be composed or saved does not
     // keep the others from being made.

@@ -1,6 +1,7 @@
 // Shell shortcuts of an installation: the Start-menu group and the two desktop
 // shortcuts. Every result here may be ignored by the caller: a shortcut that
-// cannot be made is simply missing, and nothing is reported.
+// cannot be made is simply missing, and nothing is reported. A link file, or a
+// group folder, that is a link (see IsLinkAt) is left alone.
 #pragma once
 
 #include "BuildConfig.h"

@@ -79,6 +79,16 @@ struct ResourceType {
 };
 constexpr ResourceType kResourceTypeHtml{nullptr, 23};
 
+// What stands at a path, as the checks against planted links see it.
+enum class PathKind {
+    kMissing,  // nothing, or a folder above it is missing
+    kPlain,    // a folder, or a file with one name
+    // A reparse point (junction, symbolic link, mount point), a file with more than
+    // one name (a hard link writes into the other name's bytes), or something whose
+    // kind could not be read: in each case not ours to write through.
+    kLink,
+};
+
 struct ByteView {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -134,17 +144,27 @@ public:
     [[nodiscard]] virtual unsigned CurrentDirectory(char* buffer, unsigned size) = 0;
     virtual bool ChangeDirectory(const char* path) = 0;
     virtual bool MakeDirectory(const char* path) = 0;
+    // CreateDirectoryA with the access the Program Files folder has: administrators
+    // and the system may change it, users may read and run, nothing is inherited from
+    // the parent. The 9x family has no access control (and NT 4 no way to state it
+    // that this uses): there the folder is made as MakeDirectory makes it.
+    virtual bool MakeProgramDirectory(const char* path) = 0;
+    // The kind of the last component of path, the link itself rather than what it
+    // points to (a trailing backslash would make the system look through it). The
+    // 9x family has no links: kMissing or kPlain.
+    [[nodiscard]] virtual PathKind GetPathKind(const char* path) = 0;
     // SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE).
     virtual bool SetFileAttributesArchive(const char* path) = 0;
     // Creates or truncates path and writes all bytes; true only when every byte was
-    // written and the file closed without error.
+    // written and the file closed without error. A link at path is refused, not
+    // written through (see PathKind).
     [[nodiscard]] virtual bool WriteWholeFile(const char* path, const void* data, std::size_t size) = 0;
     // Size in bytes, or -1 when the file cannot be opened.
     [[nodiscard]] virtual long long GetFileSize(const char* path) = 0;
     // C runtime remove(); failures ignored by callers.
     virtual bool RemoveFile(const char* path) = 0;
     // Opens path in append text mode, writes text (line feeds become CR LF on
-    // Windows) and closes it. False when the file cannot be opened.
+    // Windows) and closes it. False when the file cannot be opened or is a link.
     virtual bool AppendTextFile(const char* path, const char* text) = 0;
     virtual unsigned WindowsDirectory(char* buffer, unsigned size) = 0;
 

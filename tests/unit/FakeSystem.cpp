@@ -157,6 +157,34 @@ FakeSystem::FakeSystem() {
 // ---- Files -------------------------------------------------------------------------
 
 std::string FakeSystem::Resolve(const std::string& path) const {
+    return FollowLinks(Normalize(path), true);
+}
+
+std::string FakeSystem::FollowLinks(std::string path, bool followLast) const {
+    // A bound on the hops, as the system has, so that two links naming each other end.
+    for (int hop = 0; hop < 32 && !links_.empty(); ++hop) {
+        bool replaced = false;
+        for (std::size_t end = path.find('\\', 3);; end = path.find('\\', end + 1)) {
+            std::size_t stop = end == std::string::npos ? path.size() : end;
+            if (stop == path.size() && !followLast) break;
+            auto link = links_.find(path.substr(0, stop));
+            if (link != links_.end()) {
+                path = link->second + path.substr(stop);
+                replaced = true;
+                break;
+            }
+            if (end == std::string::npos) break;
+        }
+        if (!replaced) break;
+    }
+    return path;
+}
+
+void FakeSystem::AddLink(const std::string& path, const std::string& target) {
+    links_[LinkKey(path)] = Resolve(target);
+}
+
+std::string FakeSystem::Normalize(const std::string& path) const {
     std::string p = path;
     bool unc = p.size() >= 2 && p[0] == '\\' && p[1] == '\\';
     bool drive = p.size() >= 2 && p[1] == ':';
@@ -274,6 +302,7 @@ bool FakeSystem::ChangeDirectory(const char* path) {
 
 bool FakeSystem::MakeDirectory(const char* path) {
     if (!path || !*path) return false;
+    if (links_.count(LinkKey(path))) return false;  // the name is taken, even by a dangling link
     std::string p = Resolve(path);
     if (p.size() <= 2 || FolderExists(p) || FileExists(p)) return false;
     if (!DriveExists(p) || !FolderExists(ParentFolder(p))) return false;
@@ -282,6 +311,18 @@ bool FakeSystem::MakeDirectory(const char* path) {
     folders_.insert(p);
     createdDirectories.push_back(p);
     return true;
+}
+
+bool FakeSystem::MakeProgramDirectory(const char* path) {
+    if (!MakeDirectory(path)) return false;
+    programDirectories.push_back(Resolve(path));
+    return true;
+}
+
+PathKind FakeSystem::GetPathKind(const char* path) {
+    std::string key = LinkKey(path);
+    if (links_.count(key)) return PathKind::kLink;
+    return FolderExists(key) || FileExists(key) ? PathKind::kPlain : PathKind::kMissing;
 }
 
 bool FakeSystem::SetFileAttributesArchive(const char* path) {
@@ -315,6 +356,7 @@ long long FakeSystem::GetFileSize(const char* path) {
 
 bool FakeSystem::RemoveFile(const char* path) {
     removedFiles.push_back(path);
+    if (links_.erase(LinkKey(path)) > 0) return true;  // the link goes, not what it names
     return files_.erase(Resolve(path)) > 0;
 }
 

@@ -127,6 +127,7 @@ public:
     std::vector<std::string> notifications;  // "SPI 0x58 0 3", "SHCN 0x8000000 0x2000"
     std::vector<WindowHandle> foregroundWindows;
     std::vector<std::string> createdDirectories;
+    std::vector<std::string> programDirectories;  // made with the access of Program Files
     std::vector<unsigned> sleeps;
     int systemMetricsCalls = 0;
     int openRegistryKeys = 0;  // opened or created and not yet closed
@@ -136,6 +137,11 @@ public:
     void AddDrive(const std::string& drive);  // "D:" or "\\\\server\\share"
     void AddFolder(const std::string& path);  // creates every level
     void AddFile(const std::string& path, const std::string& bytes, bool readOnly = false);
+    // A planted link: every operation looks through it to target, as the system does,
+    // except GetPathKind and RemoveFile, which see the link itself.
+    void AddLink(const std::string& path, const std::string& target);
+    // A second name of an existing file; writing through either changes both.
+    void AddHardLink(const std::string& path, const std::string& existing) { AddLink(path, existing); }
     bool FolderExists(const std::string& path) const;
     bool FileExists(const std::string& path) const;
     const FakeFile* File(const std::string& path) const;
@@ -174,6 +180,8 @@ public:
     unsigned CurrentDirectory(char* buffer, unsigned size) override;
     bool ChangeDirectory(const char* path) override;
     bool MakeDirectory(const char* path) override;
+    bool MakeProgramDirectory(const char* path) override;
+    PathKind GetPathKind(const char* path) override;
     bool SetFileAttributesArchive(const char* path) override;
     bool WriteWholeFile(const char* path, const void* data, std::size_t size) override;
     long long GetFileSize(const char* path) override;
@@ -238,6 +246,7 @@ private:
     std::set<std::string, CaseInsensitiveLess> drives_;
     std::set<std::string, CaseInsensitiveLess> folders_;
     std::map<std::string, FakeFile, CaseInsensitiveLess> files_;
+    std::map<std::string, std::string, CaseInsensitiveLess> links_;  // link -> target, both resolved
 
     std::map<WindowHandle, FakeControl> controls_;
     WindowHandle nextControl_ = 0x7000;
@@ -249,8 +258,14 @@ private:
     bool DriveExists(const std::string& path) const;
     bool Writable(const std::string& path, std::size_t size) const;
 
+    std::string Normalize(const std::string& path) const;  // absolute, no trailing backslash
+    // The path with each link among its components replaced by its target; the last
+    // component only when followLast.
+    std::string FollowLinks(std::string path, bool followLast) const;
+    std::string LinkKey(const std::string& path) const { return FollowLinks(Normalize(path), false); }
+
 public:
-    std::string Resolve(const std::string& path) const;  // absolute, no trailing backslash
+    std::string Resolve(const std::string& path) const;  // absolute, links followed, no trailing backslash
 };
 
 // Installs a fresh FakeSystem as the process-wide services for each test.

@@ -1,5 +1,8 @@
 #include "system/win32/Win32SystemServices.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,6 +60,35 @@ HMODULE LoadVersionLibrary() {
     if (module) return module;
     return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
+
+// The 9x family has no reparse points, no hard links and no access control, and its
+// CreateFile knows none of the flags that ask about them.
+bool IsNtFamily() {
+    return (::GetVersion() & 0x80000000u) == 0;
+}
+
+// Opens path itself, without looking through a link there. On the NT family a link,
+// or a file with more than one name, is closed again and refused: writing to it
+// would change bytes that also live elsewhere.
+HANDLE OpenUnlinked(const char* path, DWORD access, DWORD share, DWORD disposition) {
+    const bool nt = IsNtFamily();
+    HANDLE file = ::CreateFileA(path, access, share, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL | (nt ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+    if (file == INVALID_HANDLE_VALUE || !nt) return file;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(file, &info) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && info.nNumberOfLinks <= 1)
+        return file;
+    ::CloseHandle(file);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
+// What Program Files grants: the system and the administrators everything, users
+// read and run (FILE_GENERIC_READ | FILE_GENERIC_EXECUTE), for the folder and all
+// below it; protected, so that nothing of the parent (a drive root lets every user
+// add and change) is inherited.
+constexpr char kProgramFolderAccess[] = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
 // A registry text read through a scratch copy, so that the caller's buffer is only
 // written when the whole text, terminator included, fits. A value stored without a
@@ -184,15 +216,64 @@ bool Win32SystemServices::MakeDirectory(const char* path) {
     return ::CreateDirectoryA(path, nullptr) != 0;
 }
 
+bool Win32SystemServices::MakeProgramDirectory(const char* path) {
+    using ConvertFunction = BOOL(WINAPI*)(LPCSTR, DWORD, PSECURITY_DESCRIPTOR*, PULONG);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (IsNtFamily()) {
+        // Looked up rather than imported: the 9x family and NT 4 lack it, and the
+        // setup must still start there. advapi32 is loaded for the registry calls.
+        HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
+        auto convert = advapi ? ProcAddress<ConvertFunction>(
+                                    advapi, "ConvertStringSecurityDescriptorToSecurityDescriptorA")
+                              : nullptr;
+        // A system that can state the access but fails to gets no folder rather
+        // than one that every user may change.
+        if (convert && !convert(kProgramFolderAccess, 1 /* SDDL_REVISION_1 */, &descriptor, nullptr))
+            return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    bool created = ::CreateDirectoryA(path, descriptor ? &attributes : nullptr) != 0;
+    if (descriptor) ::LocalFree(descriptor);
+    return created;
+}
+
+PathKind Win32SystemServices::GetPathKind(const char* path) {
+    const bool nt = IsNtFamily();
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = ::GetLastError();
+        return !nt || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::kMissing
+                                                                                     : PathKind::kLink;
+    }
+    if (!nt) return PathKind::kPlain;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return PathKind::kLink;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kPlain;
+    // Access 0 reads the link count without meeting anyone's sharing mode.
+    HANDLE file =
+        OpenUnlinked(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return PathKind::kLink;
+    ::CloseHandle(file);
+    return PathKind::kPlain;
+}
+
 bool Win32SystemServices::SetFileAttributesArchive(const char* path) {
     return ::SetFileAttributesA(path, FILE_ATTRIBUTE_ARCHIVE) != 0;
 }
 
 bool Win32SystemServices::WriteWholeFile(const char* path, const void* data, std::size_t size) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool complete = size == 0 || std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0) complete = false;
+    HANDLE file = OpenUnlinked(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    // Cut to nothing only now that it is known not to be a link.
+    bool complete = ::SetEndOfFile(file) != 0;
+    const char* bytes = static_cast<const char*>(data);
+    while (complete && size > 0) {
+        DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        complete = ::WriteFile(file, bytes, chunk, &written, nullptr) && written == chunk;
+        bytes += chunk;
+        size -= chunk;
+    }
+    if (!::CloseHandle(file)) complete = false;
     return complete;
 }
 
@@ -210,8 +291,18 @@ bool Win32SystemServices::RemoveFile(const char* path) {
 }
 
 bool Win32SystemServices::AppendTextFile(const char* path, const char* text) {
-    FILE* file = std::fopen(path, "a");  // text mode: each line feed is stored as CR LF
-    if (!file) return false;
+    HANDLE handle = OpenUnlinked(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_APPEND | _O_TEXT);
+    if (descriptor == -1) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    FILE* file = _fdopen(descriptor, "a");  // text mode: each line feed is stored as CR LF
+    if (!file) {
+        _close(descriptor);
+        return false;
+    }
     std::fputs(text, file);
     std::fclose(file);
     return true;

@@ -31,6 +31,8 @@ public:
     unsigned CurrentDirectory(char* buffer, unsigned size) override;
     bool ChangeDirectory(const char* path) override;
     bool MakeDirectory(const char* path) override;
+    bool MakeProgramDirectory(const char* path) override;
+    PathKind GetPathKind(const char* path) override;
     bool SetFileAttributesArchive(const char* path) override;
     bool WriteWholeFile(const char* path, const void* data, std::size_t size) override;
     long long GetFileSize(const char* path) override;
