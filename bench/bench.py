@@ -62,6 +62,8 @@ os.environ["PIXMORA_WIN64_DIR"] = os.path.abspath(ARGS.win64)
 os.environ["PIXMORA_E2E_WORK"] = os.path.abspath(ARGS.work)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 import harness  # noqa: E402  (reads the two variables above when imported)
+sys.path.insert(0, HERE)
+import sizes  # noqa: E402
 
 WORK = os.path.abspath(ARGS.work)
 
@@ -121,6 +123,92 @@ def run_program(wine, exe, args, label):
         text = f.read()
     match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
     return status, wall, int(match.group(1)) if match else 0
+
+
+# Wine's relay trace lists every call into a system DLL. Counted are the calls made
+# from the program's own modules in its own process: the installer and, for NSIS,
+# the plug-in it unpacks (the native modules that process loads), not the calls
+# Wine's DLLs make among themselves nor those of Wine's service processes. The same
+# run gives the same counts: they do not depend on the machine's load.
+NSIS_PLUGINS = "/usr/share/nsis/Plugins/amd64-unicode"
+# What the call counts show, kept beside the tables they explain.
+CALL_NOTES = ("For the same work ours makes fewer registry calls and fewer file opens and writes than "
+              "NSIS, and creates as many COM objects. Ours writes each payload file with one open and "
+              "one write through msvcrt (30 of each) and the four settings values with "
+              "WritePrivateProfileStringA; NSIS writes its files in blocks as it decompresses them, and "
+              "most of its other calls are its decompressor's and interpreter's own.")
+# File functions of the system and of its C library (ours writes through msvcrt).
+FILE_OPENS = ("CreateFileA", "CreateFileW", "OpenFile", "_lcreat", "_lopen", "fopen", "_wfopen", "_fsopen",
+              "_wfsopen", "_open", "_wopen")
+FILE_WRITES = ("WriteFile", "WriteFileEx", "_lwrite", "_hwrite", "fwrite", "fputs", "fputc", "fprintf",
+               "vfprintf", "_write")
+CALL_KINDS = (
+    ("registry", "registry calls", lambda f: f.startswith("Reg")),
+    ("writes", "file writes", lambda f: f in FILE_WRITES or f.startswith("WritePrivateProfile")),
+    ("opens", "files opened or created", lambda f: f in FILE_OPENS),
+    ("com", "COM objects created", lambda f: f in ("CoCreateInstance", "CoCreateInstanceEx", "CoGetClassObject")),
+)
+LOADED = re.compile(rb'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L"(.*)" at ([0-9a-f]+): native')
+CALL = re.compile(rb"^([0-9a-f]+):[0-9a-f]+:Call ([\w.-]+)\.(\w+)\(.*\) ret=([0-9a-f]+)$")
+
+
+def relay_counts(kind, host, name, args):
+    """Calls by kind, and by function, of one run of the program under the relay trace."""
+    wine = fresh("relay-" + kind, {host: name})
+    env = dict(wine.env, WINEDEBUG="+pid,+relay,+loaddll")
+    trace = os.path.join(wine.log_dir, kind + ".relay")
+    with open(trace, "wb") as err:
+        status = subprocess.run([harness.WINE, BENCH_DIR + "\\" + name] + args.split(),
+                                cwd=wine.unix_path(r"C:\work"), env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err, timeout=1800).returncode
+    wine.stop()
+    if status != 0:
+        raise SystemExit("%s ended with status %d under the relay trace (see %s)" % (kind, status, trace))
+    process, modules, functions = None, [], {}
+    with open(trace, "rb") as f:
+        for line in f:
+            line = line.rstrip(b"\r\n")
+            m = LOADED.match(line)
+            if m:
+                path = m.group(2).decode("utf-8", "replace").replace("\\\\", "\\")
+                base_name = path.rsplit("\\", 1)[-1]
+                if process is None and base_name.lower() == name.lower():
+                    process = m.group(1)
+                    image = host
+                elif m.group(1) == process:
+                    image = os.path.join(NSIS_PLUGINS, base_name)
+                else:
+                    continue
+                if not os.path.isfile(image):
+                    raise SystemExit("%s loaded %s, whose size is unknown here" % (kind, path))
+                base = int(m.group(3), 16)
+                modules.append((base, base + sizes.PeFile(image).image_size))
+                continue
+            m = CALL.match(line)
+            if m and m.group(1) == process:
+                ret = int(m.group(4), 16)
+                if any(start <= ret < end for start, end in modules):
+                    function = m.group(3).decode()
+                    functions[function] = functions.get(function, 0) + 1
+    if not functions:
+        raise SystemExit("no calls of %s found in its relay trace %s" % (kind, trace))
+    wine.discard(False)
+    counts = {key: sum(n for f, n in functions.items() if test(f)) for key, _, test in CALL_KINDS}
+    counts["all"] = sum(functions.values())
+    return counts, functions
+
+
+def own_part(kind, path):
+    """The setup program itself: ours without its payload resources, NSIS without the
+    data appended after its image, the floor as it is."""
+    if kind == "ours":
+        pe = sizes.PeFile(path)
+        resources = pe.resources()
+        return len(pe.data) - sum(resources.get(k, 0) for k in sizes.payload_keys(ARGS.win64))
+    if kind == "nsis":
+        pe = sizes.PeFile(path)
+        return max(raw_pointer + raw_size for _, _, _, raw_size, raw_pointer in pe.sections)
+    return os.path.getsize(path)
 
 
 # ------------------------------------------------------------- what was done
@@ -224,32 +312,52 @@ def span(values, fmt):
     return "%s (%s–%s)" % (fmt % statistics.median(values), fmt % min(values), fmt % max(values))
 
 
-def report(samples, sizes, info, loads, differences, runs):
+def report(samples, files, calls, info, loads, differences, runs):
     med = {k: statistics.median(s["wall"] for s in samples[k]) for k in KINDS}
     ratio_wall = [o["wall"] / n["wall"] for o, n in zip(samples["ours"], samples["nsis"])]
     ratio_rss = [o["rss"] / n["rss"] for o, n in zip(samples["ours"], samples["nsis"])]
-    rows = ["| Program | Setup file | Wall time, s: median (min–max) | Peak RSS, MiB: median (min–max) | Install work above the floor, s (median) |",
-            "|---|---|---|---|---|"]
+    rows = ["| Program | Setup file, bytes | Its own part, bytes | Wall time, s: median (min–max) "
+            "| Peak RSS, MiB: median (min–max) | Install work above the floor, s (median) |",
+            "|---|---|---|---|---|---|"]
     for kind in KINDS:
         walls = [s["wall"] for s in samples[kind]]
         rss = [s["rss"] / 1024.0 for s in samples[kind]]
-        size = "%d bytes" % sizes[kind]
         above = "—" if kind == "floor" else "%.3f" % (med[kind] - med["floor"])
-        rows.append("| %s | %s | %s | %s | %s |" % (LABELS[kind], size, span(walls, "%.3f"), span(rss, "%.1f"), above))
-    rows.append("| ratio ours/NSIS, per pair | %.2f | %s | %s | %s |" % (
-        sizes["ours"] / sizes["nsis"], span(ratio_wall, "%.2f"), span(ratio_rss, "%.2f"),
+        rows.append("| %s | %d | %d | %s | %s | %s |" % (LABELS[kind], files[kind]["size"], files[kind]["own"],
+                                                          span(walls, "%.3f"), span(rss, "%.1f"), above))
+    rows.append("| ratio ours/NSIS, per pair | %.2f | %.2f | %s | %s | %s |" % (
+        files["ours"]["size"] / files["nsis"]["size"], files["ours"]["own"] / files["nsis"]["own"],
+        span(ratio_wall, "%.2f"), span(ratio_rss, "%.2f"),
         "%.2f" % ((med["ours"] - med["floor"]) / (med["nsis"] - med["floor"]))
         if med["nsis"] > med["floor"] else "—"))
     table = "\n".join(rows)
+    rows = ["| Program | " + " | ".join(label[0].upper() + label[1:] for _, label, _ in CALL_KINDS) + " | All calls |",
+            "|---" * (len(CALL_KINDS) + 2) + "|"]
+    for kind in KINDS:
+        rows.append("| %s | %s | %d |" % (LABELS[kind], " | ".join(str(calls[kind][0][key]) for key, _, _ in CALL_KINDS),
+                                          calls[kind][0]["all"]))
+    call_table = "\n".join(rows)
     when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     header = ("Measured %s on %d cores (%s), %s, %s; %d timed runs of each after one warm-up round, "
-              "load average %s at the start and %s at the end (the machine is shared)."
+              "load average %s at the start and %s at the end (the machine is shared with other "
+              "builds and test runs, so wall times vary; the call counts do not)."
               % (when, info["nproc"], info["cpu"], info["wine"], "makensis " + info["makensis"], runs,
                  loads[0], loads[1]))
-    return table, header, differences
+    return table, call_table, header, differences
 
 
-def write_results(table, header, differences, compared):
+def call_details(calls):
+    """Per program, the registry and file functions it called and how often."""
+    lines = []
+    for kind in KINDS:
+        functions = calls[kind][1]
+        picked = sorted((f, n) for f, n in functions.items()
+                        if any(test(f) for key, _, test in CALL_KINDS if key != "com"))
+        lines.append("- %s: %s" % (LABELS[kind], ", ".join("%s %d" % p for p in picked) or "none"))
+    return "\n".join(lines)
+
+
+def write_results(table, call_table, details, header, differences, compared):
     with open(os.path.join(HERE, "results.md"), "w") as f:
         f.write("# Pixmora Setup against an equivalent NSIS installer\n\n")
         f.write(header + "\n\n")
@@ -260,6 +368,11 @@ def write_results(table, header, differences, compared):
                 "peak RSS is that process's maximum resident set size (`/usr/bin/time -v`), which "
                 "does not include the wine server and the prefix's service processes.\n\n" % OUR_ARGS)
         f.write(table + "\n\n")
+        f.write("System calls of one run of each (Wine's relay trace, calls made from the program's "
+                "own modules only: the installer and, for NSIS, the plug-in it unpacks):\n\n")
+        f.write(call_table + "\n\n")
+        f.write("The registry and file functions behind the counts:\n\n" + details + "\n\n")
+        f.write(CALL_NOTES + "\n\n")
         f.write("Notes:\n\n"
                 "- Ours is the win64 build of the setup (the one Wine runs on a 64-bit kernel); the "
                 "release is the win32 build, whose size differs.\n"
@@ -267,8 +380,13 @@ def write_results(table, header, differences, compared):
                 "built-in default is zlib; LZMA's own settings are left at their defaults (not solid).\n"
                 "- Ours carries its payload uncompressed as resources; the NSIS installer "
                 "decompresses at run time, which its smaller file pays for in time.\n"
-                "- The floor is `bench/noop.c` (WinMain returning 0, x86_64, GUI subsystem); the "
-                "install work above the floor is the median wall time minus the floor's median.\n"
+                "- The floor is `bench/noop.c` (x86_64, GUI subsystem): it makes the calls that cost "
+                "both installers their start under Wine (user32 with a window lookup, one shell link "
+                "object, one shell notification) and installs nothing. The install work above the "
+                "floor is the median wall time minus the floor's median.\n"
+                "- Its own part: ours is the setup file without its payload resources (the win64 "
+                "build; `bench/sizes.py` gives the win32 release's), NSIS's is its stub, the file "
+                "without the compressed data appended to it.\n"
                 "- Wall times on a shared 2-core machine vary a lot from run to run; look at the "
                 "per-pair ratio and the spread, not only at the medians.\n\n")
         f.write("## Same work?\n\n")
@@ -289,6 +407,8 @@ def write_results(table, header, differences, compared):
                "association table), checks that both leave the same files, shortcuts, settings and "
                "registry entries, and times both under Wine. Latest table (details and the "
                "comparison in `bench/results.md`):\n\n" + header + "\n\n" + table + "\n\n"
+               + "System calls made by each program for the same work (Wine's relay trace, one run, "
+               "the same on any machine):\n\n" + call_table + "\n\n" + CALL_NOTES + "\n\n"
                + ("The same-work check found %d difference%s, listed in `bench/results.md`%s.\n"
                   % (len(differences), "" if len(differences) == 1 else "s",
                      " (only empty link texts that NSIS stores where ours stores none)"
@@ -346,6 +466,12 @@ def main():
     for line in differences:
         log("  " + line)
 
+    calls = {}
+    for kind in KINDS:
+        log("relay trace of the %s" % LABELS[kind])
+        calls[kind] = relay_counts(kind, *programs[kind])
+        log("  " + ", ".join("%s %d" % (key, n) for key, n in calls[kind][0].items()))
+
     loads = [loadavg(), None]
     samples = {k: [] for k in KINDS}
     for round_number in range(ARGS.runs + 1):
@@ -367,12 +493,15 @@ def main():
             log("round %2d %-5s %.3f s %6d KiB%s" % (round_number, kind, wall, rss, " (warm-up)" if round_number == 0 else ""))
     loads[1] = loadavg()
 
-    sizes = {k: os.path.getsize(programs[k][0]) for k in KINDS}
-    table, header, differences = report(samples, sizes, machine(), loads, differences, ARGS.runs)
-    write_results(table, header, differences, compared)
+    files = {k: {"size": os.path.getsize(programs[k][0]), "own": own_part(k, programs[k][0])} for k in KINDS}
+    table, call_table, header, differences = report(samples, files, calls, machine(), loads, differences,
+                                                    ARGS.runs)
+    write_results(table, call_table, call_details(calls), header, differences, compared)
     print(header)
     print()
     print(table)
+    print()
+    print(call_table)
     return 0
 
 

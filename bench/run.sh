@@ -27,6 +27,6 @@ fi
 cmake --build "$WIN64" -j2 --target pixmora-setup >/dev/null
 
 mkdir -p "$WORK"
-x86_64-w64-mingw32-gcc -O2 -s -mwindows -o "$WORK/noop.exe" bench/noop.c
+x86_64-w64-mingw32-gcc -O2 -s -mwindows -o "$WORK/noop.exe" bench/noop.c -lole32 -lshell32 -luuid
 
 exec python3 bench/bench.py --win64 "$WIN64" --work "$WORK" --runs "$RUNS" --noop "$WORK/noop.exe"
