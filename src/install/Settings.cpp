@@ -124,7 +124,8 @@ void RunSettingsStage(const InstallRequest& request) {
     Sys().ProfileWriteString("Language", "Lang", "English", settingsPath);
 
     char currentSkin[kPathBufferSize];
-    Sys().ProfileReadString("Toolbar", "Skin", "", currentSkin, sizeof currentSkin, settingsPath);
+    // The text itself says whether a skin is set; its length adds nothing.
+    (void)Sys().ProfileReadString("Toolbar", "Skin", "", currentSkin, sizeof currentSkin, settingsPath);
     if (currentSkin[0] == '\0') {
         ToolbarSkin skin = ChooseToolbarSkin();
         Sys().ProfileWriteString("Toolbar", "Skin", skin.skin, settingsPath);
