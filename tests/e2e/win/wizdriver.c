@@ -261,6 +261,18 @@ static int ClickButton(const char* command, HWND parent, int id) {
     return 1;
 }
 
+/* Clicks and returns only once the window has gone, so the next command never finds
+   a window that is already on its way out. */
+static int ClickUntilGone(const char* command, HWND window, int id, const char* stays) {
+    DWORD start = GetTickCount();
+    if (!ClickButton(command, window, id)) return 0;
+    while (IsWindow(window)) {
+        if (GetTickCount() - start >= g_timeout) return Fail(command, stays);
+        Sleep(20);
+    }
+    return 1;
+}
+
 /* Commands whose last argument is a text that may hold blanks. */
 static int TakesRest(const char* command, int index) {
     return (index == 2 && strcmp(command, "set-text") == 0) ||
@@ -356,14 +368,8 @@ static int Execute(char* line) {
                  : strcmp(words[1], "no") == 0 ? IDNO
                  : strcmp(words[1], "ok") == 0 ? IDOK
                                                : IDCANCEL;
-        HWND box = g_box;
-        DWORD start = GetTickCount();
-        if (!box || !IsWindow(box)) return Fail(command, "no message box");
-        if (!ClickButton(command, box, id)) return 0;
-        while (IsWindow(box)) {
-            if (GetTickCount() - start >= g_timeout) return Fail(command, "the box stays open");
-            Sleep(20);
-        }
+        if (!g_box || !IsWindow(g_box)) return Fail(command, "no message box");
+        if (!ClickUntilGone(command, g_box, id, "the box stays open")) return 0;
         g_box = NULL;
         return 1;
     }
@@ -373,13 +379,8 @@ static int Execute(char* line) {
         return 1;
     }
     if (strcmp(command, "dialog-ok") == 0) {
-        DWORD start = GetTickCount();
         if (!g_dialog || !IsWindow(g_dialog)) return Fail(command, "no dialog");
-        if (!ClickButton(command, g_dialog, IDOK)) return 0;
-        while (IsWindow(g_dialog)) {
-            if (GetTickCount() - start >= g_timeout) return Fail(command, "the dialog stays open");
-            Sleep(20);
-        }
+        if (!ClickUntilGone(command, g_dialog, IDOK, "the dialog stays open")) return 0;
         g_dialog = NULL;
         return 1;
     }
