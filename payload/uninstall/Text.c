@@ -125,7 +125,12 @@ void AppendLog(const char* logPath, const char* text) {
     if (GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, NULL, NULL, date, sizeof date) == 0)
         date[0] = '\0';
     GetLocalTime(&now);
-    fprintf(file, "%s - %02u:%02u:%02u: %s\n", date, now.wHour, now.wMinute, now.wSecond, text);
+    char time[32];
+    snprintf(time, sizeof time, " - %02u:%02u:%02u: ", now.wHour, now.wMinute, now.wSecond);
+    fputs(date, file);
+    fputs(time, file);
+    fputs(text, file);
+    fputs("\n", file);
     fputs("------------------------------------------------\n", file);
     fclose(file);
 }

@@ -6,11 +6,13 @@ px_version_resource(uninstall_rc NAME pm_uninstall.exe DESCRIPTION "Pixmora unin
 configure_file(uninstall/pm_uninstall.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/rc/pm_uninstall.manifest @ONLY)
 add_executable(pm_uninstall WIN32
   uninstall/pm_uninstall.c uninstall/Text.c uninstall/Files.c uninstall/Shortcuts.c
-  uninstall/Registry.c uninstall/HandOver.c uninstall/pm_uninstall.rc ${uninstall_rc})
+  uninstall/Registry.c uninstall/HandOver.c uninstall/pm_uninstall.rc ${uninstall_rc}
+  ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c)
 # The icon is the viewer's own program icon.
 target_include_directories(pm_uninstall PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/uninstall
-                           ${CMAKE_CURRENT_SOURCE_DIR}/viewer ${CMAKE_CURRENT_BINARY_DIR}/rc)
+                           ${CMAKE_CURRENT_SOURCE_DIR}/viewer ${CMAKE_CURRENT_BINARY_DIR}/rc ${CMAKE_SOURCE_DIR}/src)
 set_source_files_properties(uninstall/pm_uninstall.rc PROPERTIES OBJECT_DEPENDS
   ${CMAKE_CURRENT_BINARY_DIR}/rc/pm_uninstall.manifest)
 target_link_libraries(pm_uninstall PRIVATE shell32 ole32 uuid user32 advapi32)
 set_target_properties(pm_uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PX_FILES_DIR})
+target_link_options(pm_uninstall PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/pm_uninstall.map)

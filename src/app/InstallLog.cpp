@@ -1,7 +1,8 @@
 #include "app/InstallLog.h"
 
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "install/PathText.h"
 #include "system/SystemServices.h"
@@ -21,7 +22,10 @@ void AppendInstallLog(const char* text) {
     const char* format = "%s - %s: %s\n%s";
     int length = std::snprintf(nullptr, 0, format, date, time, text, kSeparator);
     if (length < 0) return;
-    std::vector<char> entry(static_cast<std::size_t>(length) + 1);
-    std::snprintf(entry.data(), entry.size(), format, date, time, text, kSeparator);
-    Sys().AppendTextFile(kInstallLogName, entry.data());
+    // Without memory for it the entry is left out; the install goes on.
+    const std::size_t size = static_cast<std::size_t>(length) + 1;
+    std::unique_ptr<char[]> entry(new (std::nothrow) char[size]);
+    if (!entry) return;
+    std::snprintf(entry.get(), size, format, date, time, text, kSeparator);
+    Sys().AppendTextFile(kInstallLogName, entry.get());
 }

@@ -13,3 +13,12 @@
 #ifdef PropertySheet
 #undef PropertySheet
 #endif
+
+// Every window, dialog, subclass and callback procedure of the framework is called
+// from system code, through which no exception may unwind. The Windows builds are
+// compiled without exceptions (cmake/Windows.cmake), so none can be thrown, and the
+// procedures have no handlers; allocations use the non-throwing forms and check
+// the result. Turning exceptions on needs those handlers back.
+#if defined(__cpp_exceptions)
+#error "the window framework is built without exceptions: its procedures catch none"
+#endif

@@ -47,13 +47,7 @@ INT_PTR CALLBACK PropertyPage::DialogProc(HWND dialog, UINT message, WPARAM wPar
         page = reinterpret_cast<PropertyPage*>(::GetWindowLongPtrA(dialog, DWLP_USER));
     }
     if (!page) return FALSE;
-    try {
-        return page->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // Nothing may unwind through the dialog manager: the message counts as
-        // unhandled.
-        return FALSE;
-    }
+    return page->HandleMessage(message, wParam, lParam);
 }
 
 INT_PTR PropertyPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

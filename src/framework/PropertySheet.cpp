@@ -1,5 +1,7 @@
 #include "framework/PropertySheet.h"
 
+#include <cstdio>
+
 #include "framework/CommonControls.h"
 #include "framework/PropertyPage.h"
 
@@ -12,7 +14,9 @@ PropertySheet* g_sheetBeingCreated = nullptr;
 }  // namespace
 
 PropertySheet::PropertySheet(const char* caption, HWND parent, int startPage)
-    : m_caption(caption ? caption : ""), m_hWndParent(parent), m_startPage(startPage) {}
+    : m_hWndParent(parent), m_startPage(startPage) {
+    std::snprintf(m_caption, sizeof m_caption, "%s", caption ? caption : "");
+}
 
 PropertySheet::~PropertySheet() {
     if (m_hWnd) ::RemoveWindowSubclass(m_hWnd, &PropertySheet::SubclassProc, kSheetSubclassId);
@@ -23,28 +27,28 @@ void PropertySheet::AddFlags(DWORD pshFlags) {
 }
 
 void PropertySheet::AddPage(PropertyPage* page) {
-    if (!page) return;
-    m_pages.push_back(page);
+    if (!page || m_pageCount == kMaxPages) return;
+    m_pages[m_pageCount++] = page;
     page->m_pParentSheet = this;
 }
 
 PropertyPage* PropertySheet::GetPage(int index) const {
     if (index < 0 || index >= GetPageCount()) return nullptr;
-    return m_pages[static_cast<size_t>(index)];
+    return m_pages[index];
 }
 
 int PropertySheet::GetPageIndex(const PropertyPage* page) const {
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i] == page) return static_cast<int>(i);
+    for (int i = 0; i < m_pageCount; ++i) {
+        if (m_pages[i] == page) return i;
     }
     return -1;
 }
 
 INT_PTR PropertySheet::DoModal() {
-    if (m_pages.empty() || m_hWnd) return -1;
-    std::vector<PROPSHEETPAGEA> pages(m_pages.size());
+    if (m_pageCount == 0 || m_hWnd) return -1;
+    PROPSHEETPAGEA pages[kMaxPages];
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    for (size_t i = 0; i < m_pages.size(); ++i) {
+    for (int i = 0; i < m_pageCount; ++i) {
         PropertyPage* page = m_pages[i];
         PROPSHEETPAGEA& p = pages[i];
         p = PROPSHEETPAGEA{};
@@ -69,11 +73,11 @@ INT_PTR PropertySheet::DoModal() {
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | m_flags;
     header.hwndParent = m_hWndParent;
     header.hInstance = instance;
-    header.pszCaption = m_caption.c_str();
-    header.nPages = static_cast<UINT>(pages.size());
+    header.pszCaption = m_caption;
+    header.nPages = static_cast<UINT>(m_pageCount);
     header.nStartPage =
         (m_startPage >= 0 && m_startPage < GetPageCount()) ? static_cast<UINT>(m_startPage) : 0;
-    header.ppsp = pages.data();
+    header.ppsp = pages;
     header.pfnCallback = &PropertySheet::SheetCallback;
 
     m_activeIndex = static_cast<int>(header.nStartPage);
@@ -126,11 +130,7 @@ void PropertySheet::AttachWindow(HWND window) {
 
 int CALLBACK PropertySheet::SheetCallback(HWND window, UINT message, LPARAM) {
     if (message == PSCB_INITIALIZED && g_sheetBeingCreated) {
-        try {
-            g_sheetBeingCreated->AttachWindow(window);
-        } catch (...) {
-            // Nothing may unwind through the system's sheet code.
-        }
+        g_sheetBeingCreated->AttachWindow(window);
     }
     return 0;
 }
@@ -138,29 +138,22 @@ int CALLBACK PropertySheet::SheetCallback(HWND window, UINT message, LPARAM) {
 LRESULT CALLBACK PropertySheet::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR, DWORD_PTR refData) {
     auto* self = reinterpret_cast<PropertySheet*>(refData);
-    try {
-        switch (message) {
-            case WM_COMMAND:
-                if (!self->OnCommand(wParam, lParam))
-                    return ::DefSubclassProc(window, message, wParam, lParam);
-                return 0;
-            case WM_SYSCOMMAND:
-                self->OnSysCommand(static_cast<UINT>(wParam), lParam);
-                return 0;
-            case WM_TIMER:
-                self->OnTimer(static_cast<UINT_PTR>(wParam));
-                return 0;
-            case WM_NCDESTROY:
-                ::RemoveWindowSubclass(window, &PropertySheet::SubclassProc, kSheetSubclassId);
-                self->m_hWnd = nullptr;
-                break;
-            default:
-                break;
-        }
-    } catch (...) {
-        // Nothing may unwind through the system's message dispatch. The command is
-        // dropped rather than passed on: passing Exit on would end the wizard.
-        return 0;
+    switch (message) {
+        case WM_COMMAND:
+            if (!self->OnCommand(wParam, lParam)) return ::DefSubclassProc(window, message, wParam, lParam);
+            return 0;
+        case WM_SYSCOMMAND:
+            self->OnSysCommand(static_cast<UINT>(wParam), lParam);
+            return 0;
+        case WM_TIMER:
+            self->OnTimer(static_cast<UINT_PTR>(wParam));
+            return 0;
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(window, &PropertySheet::SubclassProc, kSheetSubclassId);
+            self->m_hWnd = nullptr;
+            break;
+        default:
+            break;
     }
     return ::DefSubclassProc(window, message, wParam, lParam);
 }

@@ -4,22 +4,23 @@
 // (SetWindowSubclass) for WM_COMMAND, WM_SYSCOMMAND and WM_TIMER.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "framework/CommonControls.h"
 
 class PropertyPage;
 
 class PropertySheet {
 public:
+    static constexpr int kMaxPages = 8;
+    static constexpr int kCaptionSize = 260;  // a longer caption is cut
+
     PropertySheet(const char* caption, HWND parent, int startPage);
     virtual ~PropertySheet();
     PropertySheet(const PropertySheet&) = delete;
     PropertySheet& operator=(const PropertySheet&) = delete;
 
     void AddFlags(DWORD pshFlags);
-    // The sheet does not own its pages; they must outlive DoModal.
+    // The sheet does not own its pages; they must outlive DoModal. A page past
+    // kMaxPages is refused.
     void AddPage(PropertyPage* page);
     // Runs the sheet until it ends; PropertySheetA's result (-1 when it failed).
     INT_PTR DoModal();
@@ -27,7 +28,7 @@ public:
     // The index of the page being shown. While a page is being created or activated
     // it is already that page's index.
     int GetActiveIndex() const { return m_activeIndex; }
-    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() const { return m_pageCount; }
     PropertyPage* GetPage(int index) const;
     int GetPageIndex(const PropertyPage* page) const;  // -1 when not one of ours
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -58,11 +59,12 @@ private:
     void AttachWindow(HWND window);
     void SetActiveIndex(int index) { m_activeIndex = index; }
 
-    std::string m_caption;
+    char m_caption[kCaptionSize] = "";
     HWND m_hWndParent;
     int m_startPage;
     DWORD m_flags = 0;
-    std::vector<PropertyPage*> m_pages;
+    PropertyPage* m_pages[kMaxPages] = {};
+    int m_pageCount = 0;
     HWND m_hWnd = nullptr;
     int m_activeIndex = 0;
 };

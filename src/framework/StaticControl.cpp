@@ -68,10 +68,5 @@ LRESULT CALLBACK StaticControl::SubclassProc(HWND window, UINT message, WPARAM w
         self->Detach();
         return ::DefSubclassProc(window, message, wParam, lParam);
     }
-    try {
-        return self->WindowProc(message, wParam, lParam);
-    } catch (...) {
-        // Nothing may unwind through the system's message dispatch.
-        return ::DefSubclassProc(window, message, wParam, lParam);
-    }
+    return self->WindowProc(message, wParam, lParam);
 }

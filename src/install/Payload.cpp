@@ -47,7 +47,7 @@ int ReadVersionInfo(const char* path, char* versionText, char* company) {
     std::snprintf(versionText, kVersionTextSize, "%d.%d%d", info.product[0], info.product[1], info.file[2]);
     if (company) {
         // Cut to the buffer: a cut name is longer than the publisher's and cannot match.
-        std::snprintf(company, kPathBufferSize, "%s", info.hasCompany ? info.company.c_str() : "");
+        std::snprintf(company, kPathBufferSize, "%s", info.hasCompany ? info.company : "");
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "integration/Registration.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "install/InstallRequest.h"
 #include "install/PathText.h"

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // Opaque handles. 0 is "none" for all of them.
 using RegKey = std::uintptr_t;
@@ -99,7 +98,7 @@ struct FileVersionInfo {
     std::uint16_t product[4] = {0, 0, 0, 0};  // most significant part first
     std::uint16_t file[4] = {0, 0, 0, 0};
     bool hasCompany = false;  // "\StringFileInfo\040904E4\CompanyName" exists
-    std::string company;
+    char company[260] = "";   // a longer name is cut
 };
 
 // One shell link as the logic describes it; null pointers are absent fields.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/Strings.h"
 #include "install/InstallFolders.h"

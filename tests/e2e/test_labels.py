@@ -269,7 +269,7 @@ class FrameworkNavigationTest(harness.WineTestCase):
         # Only the framework's events, in order (layout lines aside).
         events = [l for l in lines if l.split(" ")[0] in (
             "sheet-init", "ddx", "init", "setactive", "killactive", "wiznext", "wizback", "button",
-            "after-throw", "link-destroyed", "title", "command", "domodal")]
+            "link-destroyed", "title", "command", "domodal")]
         self.assertEqual(events, [
             "sheet-init active=0 pages=3",
             # The first page: data exchange at its creation, already the active page.
@@ -277,9 +277,6 @@ class FrameworkNavigationTest(harness.WineTestCase):
             "init 201 active=0",
             "setactive 201 active=0",
             "button 1100",
-            # A hook that throws is stopped at the dialog procedure.
-            "button 1101",
-            "after-throw active=0",
             # Next returns template 203: the second page is skipped.
             "wiznext 201 active=0",
             "ddx 201 save active=0",

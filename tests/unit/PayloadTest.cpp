@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -18,7 +19,7 @@ FileVersionInfo Version(std::uint16_t p0, std::uint16_t p1, std::uint16_t p2, st
     info.product[2] = p2;
     info.file[2] = f2;
     info.hasCompany = company != nullptr;
-    info.company = company ? company : "";
+    std::snprintf(info.company, sizeof info.company, "%s", company ? company : "");
     return info;
 }
 

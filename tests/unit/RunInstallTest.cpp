@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -158,7 +159,7 @@ FileVersionInfo GlyphsVersion(std::uint16_t major, std::uint16_t minor, std::uin
     info.product[1] = info.file[1] = minor;
     info.product[2] = info.file[2] = build;
     info.hasCompany = company != nullptr;
-    info.company = company ? company : "";
+    std::snprintf(info.company, sizeof info.company, "%s", company ? company : "");
     return info;
 }
 

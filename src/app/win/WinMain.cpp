@@ -37,11 +37,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     CApplication* application = CApplication::Instance();
     if (!application) return kExitNotRun;
-    try {
-        return application->Run();
-    } catch (...) {
-        // Nothing the setup calls throws on purpose; should anything escape, end
-        // with a failure status instead of the runtime's abort.
-        return kExitNotRun;
-    }
+    return application->Run();
 }

@@ -387,7 +387,8 @@ bool Win32SystemServices::GetFileVersion(const char* path, FileVersionInfo* out)
                       reinterpret_cast<LPVOID*>(&company), &companyLength) &&
                 company) {
                 info.hasCompany = true;
-                info.company.assign(company, strnlen(company, companyLength));
+                std::snprintf(info.company, sizeof info.company, "%.*s",
+                              static_cast<int>(strnlen(company, companyLength)), company);
             }
             *out = info;
             read = true;

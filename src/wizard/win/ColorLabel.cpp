@@ -1,8 +1,9 @@
 #include "wizard/win/ColorLabel.h"
 
 #include <cstring>
-#include <string>
-#include <vector>
+#include <new>
+
+#include "framework/WindowText.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ LOGFONTA ToLogFont(const FontDescription& d) {
 }  // namespace
 
 CColorLabel::CColorLabel()
-    : m_state(::GetSysColor(COLOR_BTNTEXT), ::GetSysColor(COLOR_BTNFACE)), m_pBackBrush(new GdiBrush) {
-    m_pBackBrush->CreateSolid(m_state.BackColor());
+    : m_state(::GetSysColor(COLOR_BTNTEXT), ::GetSysColor(COLOR_BTNFACE)),
+      m_pBackBrush(new (std::nothrow) GdiBrush) {
+    // Without the brush the label paints on the dialog's own background.
+    if (m_pBackBrush) m_pBackBrush->CreateSolid(m_state.BackColor());
 }
 
 CColorLabel::~CColorLabel() {
@@ -128,11 +131,9 @@ void CColorLabel::OnPaint() {
     RECT client;
     ::GetClientRect(window, &client);
     if (m_font) ::SelectObject(dc, m_font.Get());
-    const int length = ::GetWindowTextLengthA(window);
-    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-    const int copied = ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    const WindowText text(window);
     const auto style = static_cast<std::uint32_t>(::GetWindowLongA(window, GWL_STYLE));
-    ::DrawTextA(dc, text.data(), copied > 0 ? copied : 0, &client, ColorLabelDrawFormat(style));
+    ::DrawTextA(dc, text.Get(), text.Length(), &client, ColorLabelDrawFormat(style));
     ::RestoreDC(dc, saved);
 }
 

@@ -3,20 +3,15 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <new>
+
+#include "framework/WindowText.h"
 
 namespace {
 
 unsigned RunCommand(const char* command, int showCommand) {
     return ::WinExec(command, static_cast<UINT>(showCommand));
-}
-
-std::string WindowText(HWND window) {
-    const int length = ::GetWindowTextLengthA(window);
-    if (length <= 0) return std::string();
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(window, text.data(), length + 1);
-    return std::string(text.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
 }  // namespace
@@ -30,7 +25,7 @@ void CLinkLabel::PreSubclassWindow() {
     // Without SS_NOTIFY a static lets clicks through to its parent's background and
     // gets no mouse messages at all.
     ::SetWindowLongA(window, GWL_STYLE, ::GetWindowLongA(window, GWL_STYLE) | SS_NOTIFY);
-    if (m_address.empty()) m_address = WindowText(window);
+    if (!m_address) StoreAddress(WindowText(window).Get());
     LOGFONTA description;
     if (GetWindowFontDescription(window, &description)) {
         m_fontPlain.Create(description);
@@ -43,8 +38,14 @@ void CLinkLabel::PreSubclassWindow() {
 }
 
 void CLinkLabel::SetAddress(const char* address) {
-    m_address = address ? address : "";
+    StoreAddress(address ? address : "");
     if (GetSafeHwnd()) FitToText();
+}
+
+void CLinkLabel::StoreAddress(const char* address) {
+    const std::size_t size = std::strlen(address) + 1;
+    m_address.reset(new (std::nothrow) char[size]);
+    if (m_address) std::memcpy(m_address.get(), address, size);
 }
 
 void CLinkLabel::SetUnderlineMode(int mode) {
@@ -75,13 +76,13 @@ void CLinkLabel::FitToText() {
         ::ScreenToClient(parent, reinterpret_cast<POINT*>(&client.left));
         ::ScreenToClient(parent, reinterpret_cast<POINT*>(&client.right));
     }
-    const std::string text = WindowText(window);
+    const WindowText text(window);
     SIZE extent{0, 0};
     {
         WindowDC dc(window);
         if (!dc) return;
         HGDIOBJ previous = m_fontUnderlined ? ::SelectObject(dc.Get(), m_fontUnderlined.Get()) : nullptr;
-        ::GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        ::GetTextExtentPoint32A(dc.Get(), text.Get(), text.Length(), &extent);
         if (previous) ::SelectObject(dc.Get(), previous);
     }
     const LabelRect fitted =
@@ -158,7 +159,7 @@ HBRUSH CLinkLabel::OnCtlColorReflect(HDC dc) {
 
 void CLinkLabel::OnClicked() {
     m_bHovering = false;
-    const int result = OpenAddress(m_address.c_str(), SW_SHOW);
+    const int result = OpenAddress(GetAddress(), SW_SHOW);
     m_bVisited = result > 32;
     if (result > 32) {
         MarkVisited(true);

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include <memory>
 
 #include "framework/GdiObjects.h"
 #include "framework/StaticControl.h"
@@ -37,7 +37,7 @@ public:
     bool IsHovering() const { return m_bHovering; }
     bool IsVisited() const { return m_bVisited; }
     int GetUnderlineMode() const { return m_underlineMode; }
-    const std::string& GetAddress() const { return m_address; }
+    const char* GetAddress() const { return m_address ? m_address.get() : ""; }
     HCURSOR GetLinkCursor() const { return m_hLinkCursor; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -53,6 +53,8 @@ private:
     void OnTimer();
     void SetControlFont(const GdiFont& font);
     void InvalidateAll();
+    // Keeps a copy; without memory for it the link has no address.
+    void StoreAddress(const char* address);
 
     COLORREF m_colorLink = kLinkColor;
     COLORREF m_colorVisited = kVisitedColor;
@@ -61,7 +63,7 @@ private:
     bool m_bVisited = false;
     int m_underlineMode = UNDERLINE_HOVER;
     bool m_bAutoSize = true;
-    std::string m_address;
+    std::unique_ptr<char[]> m_address;  // none until set, or taken from the control
     GdiFont m_fontUnderlined;
     GdiFont m_fontPlain;
     HCURSOR m_hLinkCursor = nullptr;

@@ -82,9 +82,8 @@ int CWizPropertyPage::NextEnabledPageId(bool forward) {
     PageSlot slots[kPageCount];
     const int count = m_pSheet->GetPageCount() < kPageCount ? m_pSheet->GetPageCount() : kPageCount;
     for (int i = 0; i < count; ++i) {
-        PropertyPage* page = m_pSheet->GetPage(i);
-        auto* wizardPage = dynamic_cast<CWizPropertyPage*>(page);
-        slots[i] = {page->GetTemplateId(), wizardPage ? wizardPage->IsEnabled() : true};
+        const CWizPropertyPage* page = m_pSheet->GetWizardPage(i);
+        slots[i] = {page->GetTemplateId(), page->IsEnabled()};
     }
     return ::NextEnabledPageId(slots, count, ActiveIndex(), forward);
 }
@@ -248,15 +247,12 @@ bool BrowseForInstallFolder(WindowHandle owner, char* path) {
     return true;
 }
 
+// Nothing may unwind into the shell's dialog: the Windows builds have no exceptions.
 int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data) {
-    try {
-        if (message == BFFM_INITIALIZED && data != 0) {
-            char selection[kPathBufferSize];
-            MakeBrowsePreselection(reinterpret_cast<const char*>(data), selection);
-            ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(selection));
-        }
-    } catch (...) {
-        // Nothing may unwind into the shell's dialog.
+    if (message == BFFM_INITIALIZED && data != 0) {
+        char selection[kPathBufferSize];
+        MakeBrowsePreselection(reinterpret_cast<const char*>(data), selection);
+        ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(selection));
     }
     return 0;
 }

@@ -35,6 +35,10 @@ void CWizPropertySheet::AddWizardPage(CWizPropertyPage* page) {
     page->m_pSheet = this;
 }
 
+CWizPropertyPage* CWizPropertySheet::GetWizardPage(int index) const {
+    return static_cast<CWizPropertyPage*>(GetPage(index));
+}
+
 bool CWizPropertySheet::CreateTitleFont() {
     const TitleFontSpec spec = ChooseTitleFont(Sys().GetVersion());
     LOGFONTA description{};

@@ -18,8 +18,10 @@ public:
     CWizPropertySheet();
     ~CWizPropertySheet() override = default;
 
-    // Adds the page to the sheet and makes the page know its sheet.
+    // Adds the page to the sheet and makes the page know its sheet. The only way in:
+    // every page of this sheet is a CWizPropertyPage.
     void AddWizardPage(CWizPropertyPage* page);
+    CWizPropertyPage* GetWizardPage(int index) const;
 
     // Makes m_fontTitle for the running system; false (font unchanged) when the
     // system refuses to create it.
@@ -43,6 +45,8 @@ public:
     CColorLabel m_labelInstalling;
 
 private:
+    using PropertySheet::AddPage;
+
     HWND PageWindow(int index) const;
 
     bool m_bInstallSucceeded = false;

@@ -9,7 +9,7 @@
 //                                       real pointer
 //   labeltest.exe LOG /nav              the sheet works itself from its own timer:
 //                                       a button, Next jumping by template id, Back,
-//                                       a Back that stays, a hook that throws, Cancel
+//                                       a Back that stays, Cancel
 //   labeltest.exe /record ...           appends its own command line to record.txt
 //                                       beside the program and ends (the ".htm" and
 //                                       URL handlers of the tests point here)
@@ -18,7 +18,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "framework/PropertyPage.h"
@@ -35,7 +34,6 @@ constexpr int kThirdPage = 203;
 constexpr int kIdLink = 1045;
 constexpr int kIdNotice = 1044;
 constexpr int kIdProbeButton = 1100;
-constexpr int kIdThrowButton = 1101;
 constexpr UINT_PTR kScriptTimer = 7;
 // The sheet moves and sizes itself after its pages are created: screen positions are
 // logged once it has settled.
@@ -120,7 +118,6 @@ public:
     LRESULT OnWizardBack() override;
     bool OnButtonClicked(int id) override {
         Log("button %d", id);
-        if (id == kIdThrowButton) throw std::runtime_error("a hook that fails");
         return id == kIdProbeButton;
     }
 
@@ -187,7 +184,7 @@ void TestPage::DoDataExchange(DataExchange* dx) {
     m_sheet->m_notice.SetFace("Arial", 18, true);
     if (!first) return;
     LogRect("link-after", GetDlgItem(kIdLink), GetSafeHwnd());
-    Log("link-address %s", m_sheet->m_link.GetAddress().c_str());
+    Log("link-address %s", m_sheet->m_link.GetAddress());
     Log("link-cursor %d", m_sheet->m_link.GetLinkCursor() ? 1 : 0);
     LONG style = ::GetWindowLongA(GetDlgItem(kIdLink), GWL_STYLE);
     Log("link-notify %d", (style & SS_NOTIFY) ? 1 : 0);
@@ -222,36 +219,31 @@ void TestSheet::Step() {
             Click(g_pages[0]->GetDlgItem(kIdProbeButton));
             break;
         case 1:
-            Log("step throw");
-            Click(g_pages[0]->GetDlgItem(kIdThrowButton));
-            Log("after-throw active=%d", GetActiveIndex());
-            break;
-        case 2:
             Log("step next");
             Click(GetDlgItem(12324));
             break;
-        case 3:
+        case 2:
             Log("step back");
             Click(GetDlgItem(12323));
             break;
-        case 4:
+        case 3:
             Log("step back-stays");
             g_pages[1]->m_backResult = -1;
             Click(GetDlgItem(12323));
             break;
-        case 5:
+        case 4:
             Log("step back-jumps");
             g_pages[1]->m_backResult = kLabelsPage;
             Click(GetDlgItem(12323));
             break;
-        case 6:
+        case 5:
             // Ends the pointer poll and the control; the object lets go of it.
             Log("step destroy-link");
             m_link.DestroyWindow();
             Log("link-destroyed bound=%d exists=%d", m_link.GetSafeHwnd() ? 1 : 0,
                 ::GetDlgItem(g_pages[0]->GetSafeHwnd(), kIdLink) ? 1 : 0);
             break;
-        case 7: {
+        case 6: {
             Log("step title");
             SetWindowTextA("Title from the timer");
             char title[64] = {};

@@ -254,12 +254,13 @@ std::string FileVersionOfProbeAndOfPlainFile() {
                       info.product[3]);
     if (info.file[0] != 5 || info.file[1] != 6 || info.file[2] != 7 || info.file[3] != 8)
         return Format("file %u.%u.%u.%u", info.file[0], info.file[1], info.file[2], info.file[3]);
-    if (!info.hasCompany || info.company != "Probe Company") return "company \"" + info.company + "\"";
+    if (!info.hasCompany || std::string(info.company) != "Probe Company")
+        return Format("company \"%s\"", info.company);
     FileVersionInfo plain;
-    plain.company = "untouched";
+    std::snprintf(plain.company, sizeof plain.company, "untouched");
     if (g_sys.GetFileVersion((std::string(kWork) + "\\data.bin").c_str(), &plain))
         return "plain file has a version";
-    if (plain.company != "untouched") return "failure changed the record";
+    if (std::string(plain.company) != "untouched") return "failure changed the record";
     return "";
 }
 
