@@ -972,7 +972,8 @@ class WinePrefix:
         args, status_path = self._launch_args(command_line, cwd)
         result = self.wine(*args, timeout=timeout, label="launch")
         if not os.path.exists(status_path):
-            raise HarnessError("launch.exe could not start %r: %s" % (command_line, result.stderr))
+            raise HarnessError("launch.exe wrote no status for %r (wine status %d, output in %s.*): %s"
+                               % (command_line, result.status, result.stdout_path[:-4], result.stderr))
         with open(status_path) as f:
             return RunResult(command_line, int(f.read().strip()), result)
 
