@@ -26,5 +26,5 @@ file(CONFIGURE OUTPUT ${px_payload_rc} CONTENT "${px_payload_lines}" @ONLY)
 
 target_include_directories(pixmora-setup PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/setup.rc PROPERTIES OBJECT_DEPENDS
-  "${px_payload_rc};${px_payload_files};${CMAKE_SOURCE_DIR}/resources/dialogs.rc;${CMAKE_BINARY_DIR}/generated/setup.manifest;${CMAKE_BINARY_DIR}/generated/BuildConfig.h;${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/banner.bmp;${CMAKE_SOURCE_DIR}/resources/changes.txt;${CMAKE_SOURCE_DIR}/src/app/Strings.h")
+  "${px_payload_rc};${px_payload_files};${CMAKE_SOURCE_DIR}/resources/dialogs.rc;${CMAKE_BINARY_DIR}/generated/setup.manifest;${CMAKE_BINARY_DIR}/generated/shared/BuildConfig.h;${CMAKE_SOURCE_DIR}/resources/setup.ico;${CMAKE_SOURCE_DIR}/resources/banner.bmp;${CMAKE_SOURCE_DIR}/resources/changes.txt;${CMAKE_SOURCE_DIR}/src/shared/Strings.h")
 add_dependencies(pixmora-setup pixmora_payload)

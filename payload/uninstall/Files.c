@@ -3,43 +3,20 @@
 
 #include "Uninstall.h"
 
-/* What the setup writes below the program folder, in its order. pm_uninstall.exe
- * is the copy's to remove (HandOver.c); pxmain32.ini is not here at all: it holds
- * the user's choices and stays. */
-static const char* const kPayloadFiles[] = {
-    "pxmain32.exe",
-    "pm_uninstall.exe",
-    "pxmain32.chm",
-    "px_about.txt",
-    "px_changes.txt",
-    "px_options.txt",
-    "px_plugins.txt",
-    "px_languages.txt",
-    "Toolbars\\Classic_24.txt",
-    "Toolbars\\Compact_16.txt",
-    "Toolbars\\Large_48.txt",
-    "Toolbars\\Medium_32.txt",
-    "Toolbars\\Classic_24.png",
-    "Toolbars\\Compact_16.png",
-    "Toolbars\\Medium_32.png",
-    "Toolbars\\Large_48.png",
-    "Plugins\\Glyphs.dll",
-    "Plugins\\Movie.dll",
-    "Plugins\\Filters.dll",
-    "Plugins\\Sketch.dll",
-    "Plugins\\TextConv.dll",
-    "Plugins\\ScreenGrab.dll",
-    "Plugins\\Utility.dll",
-    "Plugins\\TagInfo.dll",
-    "Plugins\\Lossless.dll",
-    "Plugins\\ShowMaker.exe",
-    "Languages\\German.dll",
-    "Html\\thumbpage.html",
-    "Html\\showpage.html",
-    "Html\\framepage.html",
+/* What the setup writes below the program folder, in its order (the list the
+ * setup is built from). pm_uninstall.exe is the copy's to remove (HandOver.c);
+ * pxmain32.ini is not in the list at all: it holds the user's choices and stays. */
+const PayloadFile kPayloadFiles[] = {
+#define PIXMORA_PAYLOAD_FILE(subfolder, name, type, number) {subfolder, name},
+#include "shared/PayloadList.h"
+#undef PIXMORA_PAYLOAD_FILE
 };
+const size_t kPayloadFileCount = sizeof kPayloadFiles / sizeof kPayloadFiles[0];
 
-static const char* const kSubfolders[] = {"Toolbars", "Plugins", "Languages", "Html"};
+int PayloadFilePath(const char* folder, const PayloadFile* file, char* out, size_t size) {
+    return FormatBounded(out, size, "%s%s%s%s", folder, file->subfolder, file->subfolder[0] ? "\\" : "",
+                         file->name);
+}
 
 /* The 9x family has no links and its CreateFile knows none of the flags below. */
 static int IsNtFamily(void) {
@@ -97,7 +74,7 @@ int DeleteFileForGood(const char* path) {
 static int FolderIsEmpty(const char* path) {
     char pattern[MAX_PATH];
     WIN32_FIND_DATAA found;
-    if (!FormatText(pattern, sizeof pattern, "%s\\*", path)) return 0;
+    if (!FormatBounded(pattern, sizeof pattern, "%s\\*", path)) return 0;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int empty = 1;
@@ -115,29 +92,36 @@ int RemoveFolderIfEmpty(const char* path) {
 }
 
 void RemovePayload(const Installation* installation, Leftovers* leftovers) {
+    enum { kRows = sizeof kPayloadFiles / sizeof kPayloadFiles[0] };
+    enum { kInFolder, kFirstInSubfolder, kThroughLink };
     char path[MAX_PATH];
-    int linked[sizeof kSubfolders / sizeof kSubfolders[0]];
-    /* A subfolder that is a link stays, and so does everything reached through it:
-     * deleting there would delete in someone else's folder. */
-    for (size_t i = 0; i < sizeof kSubfolders / sizeof kSubfolders[0]; ++i) {
-        linked[i] =
-            FormatText(path, sizeof path, "%s%s", installation->folder, kSubfolders[i]) && IsLink(path);
-        if (linked[i]) AddText(leftovers, "link %s%s", installation->folder, kSubfolders[i]);
-    }
-    for (size_t i = 0; i < sizeof kPayloadFiles / sizeof kPayloadFiles[0]; ++i) {
-        if (lstrcmpiA(kPayloadFiles[i], kUninstallerName) == 0) continue;
-        int throughLink = 0;
-        for (size_t j = 0; j < sizeof kSubfolders / sizeof kSubfolders[0]; ++j) {
-            size_t length = strlen(kSubfolders[j]);
-            if (linked[j] && strncmp(kPayloadFiles[i], kSubfolders[j], length) == 0 &&
-                kPayloadFiles[i][length] == '\\')
-                throughLink = 1;
+    /* What each row is. A subfolder that is a link stays, and so does everything
+     * reached through it: deleting there would delete in someone else's folder. The
+     * list keeps each subfolder's rows together, after the program folder's own. */
+    char kind[kRows];
+    const char* subfolder = "";
+    for (size_t i = 0; i < kRows; ++i) {
+        if (strcmp(kPayloadFiles[i].subfolder, subfolder) == 0) {
+            kind[i] = i > 0 && kind[i - 1] == kThroughLink ? kThroughLink : kInFolder;
+            continue;
         }
-        if (throughLink) continue;
-        if (!FormatText(path, sizeof path, "%s%s", installation->folder, kPayloadFiles[i])) {
+        subfolder = kPayloadFiles[i].subfolder;
+        kind[i] = kFirstInSubfolder;
+        if (FormatBounded(path, sizeof path, "%s%s", installation->folder, subfolder) && IsLink(path)) {
+            kind[i] = kThroughLink;
+            AddText(leftovers, "link %s", path);
+        }
+    }
+    for (size_t i = 0; i < kRows; ++i) {
+        const PayloadFile* file = &kPayloadFiles[i];
+        if (kind[i] == kThroughLink ||
+            (!file->subfolder[0] && lstrcmpiA(file->name, PIXMORA_UNINSTALLER_FILE) == 0))
+            continue;
+        if (!PayloadFilePath(installation->folder, file, path, sizeof path)) {
             /* The folder is short enough to run from, so this cannot happen;
              * say so rather than guess at a cut path. */
-            AddText(leftovers, "file %s%s", installation->folder, kPayloadFiles[i]);
+            AddText(leftovers, "file %s%s%s%s", installation->folder, file->subfolder,
+                    file->subfolder[0] ? "\\" : "", file->name);
             continue;
         }
         if (IsLink(path))
@@ -145,8 +129,9 @@ void RemovePayload(const Installation* installation, Leftovers* leftovers) {
         else if (!DeleteFileForGood(path))
             AddText(leftovers, "file %s", path);
     }
-    for (size_t i = 0; i < sizeof kSubfolders / sizeof kSubfolders[0]; ++i) {
-        if (linked[i] || !FormatText(path, sizeof path, "%s%s", installation->folder, kSubfolders[i]))
+    for (size_t i = 0; i < kRows; ++i) {
+        if (kind[i] != kFirstInSubfolder ||
+            !FormatBounded(path, sizeof path, "%s%s", installation->folder, kPayloadFiles[i].subfolder))
             continue;
         if (!RemoveFolderIfEmpty(path)) AddText(leftovers, "folder %s", path);
     }

@@ -50,7 +50,8 @@ static PSECURITY_DESCRIPTOR MakePrivateDescriptor(void) {
         convertSid(info.user.User.Sid, &sidText)) {
         char text[256];
         /* Protected (P): nothing is inherited from the parent folder. */
-        if (FormatText(text, sizeof text, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%s)", sidText) &&
+        if (FormatBounded(text, sizeof text, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%s)",
+                          sidText) &&
             !convertSd(text, 1 /* SDDL_REVISION_1 */, &descriptor, NULL)) {
             descriptor = NULL;
         }
@@ -69,7 +70,7 @@ static int CreatePrivateFolder(char* out, size_t size) {
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, MakePrivateDescriptor(), FALSE};
     int created = 0;
     for (unsigned attempt = 0; attempt < 100 && !created; ++attempt) {
-        if (!FormatText(out, size, "%s%s%lu-%u", temp, kCopyFolderPrefix, GetCurrentProcessId(), attempt))
+        if (!FormatBounded(out, size, "%s%s%lu-%u", temp, kCopyFolderPrefix, GetCurrentProcessId(), attempt))
             break;
         if (CreateDirectoryA(out, attributes.lpSecurityDescriptor ? &attributes : NULL)) {
             created = 1;
@@ -90,7 +91,8 @@ int StartHandOver(const Installation* installation, const char* logPath, int sil
     DWORD length = GetModuleFileNameA(NULL, self, sizeof self);
     if (length == 0 || length >= sizeof self) return 0;
     if (!CreatePrivateFolder(folder, sizeof folder)) return 0;
-    if (!FormatText(copy, sizeof copy, "%s\\%s", folder, kUninstallerName) || !CopyFileA(self, copy, TRUE)) {
+    if (!FormatBounded(copy, sizeof copy, "%s\\%s", folder, PIXMORA_UNINSTALLER_FILE) ||
+        !CopyFileA(self, copy, TRUE)) {
         RemoveDirectoryA(folder);
         return 0;
     }
@@ -102,9 +104,9 @@ int StartHandOver(const Installation* installation, const char* logPath, int sil
     int started = 0;
     if (DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &selfProcess,
                         SYNCHRONIZE, TRUE, 0) &&
-        FormatText(line, sizeof line, "\"%s\" %s%lu %s%s\" %s%s\"%s", copy, kHandOverSwitch,
-                   (unsigned long)(ULONG_PTR)selfProcess, kFolderSwitch, installation->folder, kLogSwitch,
-                   logPath, silent ? " " kSilentSwitch : "")) {
+        FormatBounded(line, sizeof line, "\"%s\" %s%lu %s%s\" %s%s\"%s", copy, kHandOverSwitch,
+                      (unsigned long)(ULONG_PTR)selfProcess, kFolderSwitch, installation->folder, kLogSwitch,
+                      logPath, silent ? " " kSilentSwitch : "")) {
         STARTUPINFOA startup;
         PROCESS_INFORMATION process;
         memset(&startup, 0, sizeof startup);
@@ -158,7 +160,7 @@ static void ScheduleOwnRemoval(void) {
     char expected[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, self, sizeof self);
     if (length == 0 || length >= sizeof self) return;
-    if (!FormatText(folder, sizeof folder, "%s", self)) return;
+    if (!FormatBounded(folder, sizeof folder, "%s", self)) return;
     char* name = strrchr(folder, '\\');
     if (!name) return;
     *name = '\0';
@@ -166,7 +168,8 @@ static void ScheduleOwnRemoval(void) {
     length = GetTempPathA(sizeof temp, temp);
     if (!folderName || length == 0 || length >= sizeof temp) return;
     if (!StartsWithNoCase(folderName + 1, kCopyFolderPrefix)) return;
-    if (!FormatText(expected, sizeof expected, "%s%s", temp, folderName + 1) || !SamePath(expected, folder))
+    if (!FormatBounded(expected, sizeof expected, "%s%s", temp, folderName + 1) ||
+        !SamePath(expected, folder))
         return;
     MoveFileExA(self, NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
     MoveFileExA(folder, NULL, MOVEFILE_DELAY_UNTIL_REBOOT);
@@ -188,9 +191,10 @@ int FinishHandOver(const char* commandLine, int silent) {
     HANDLE original = (HANDLE)(ULONG_PTR)handleValue;
     if (handleValue != 0 && WaitForSingleObject(original, INFINITE) == WAIT_OBJECT_0) CloseHandle(original);
 
-    if (FormatText(path, sizeof path, "%s%s", folder, kUninstallerName) && IsLink(path)) {
+    int fits = FormatBounded(path, sizeof path, "%s%s", folder, PIXMORA_UNINSTALLER_FILE);
+    if (fits && IsLink(path)) {
         AddText(&leftovers, "link %s", path);
-    } else if (path[0]) {
+    } else if (fits) {
         /* The system may hold the image of a process that has just ended for a
          * moment longer. */
         int deleted = 0;

@@ -12,16 +12,8 @@
 
 #include "Uninstall.h"
 
-#define kClasses "SOFTWARE\\Classes"
-#define kClassPrefix "Pixmora."
 #define kOpenCommand "shell\\open\\command"
-#define kVerbName "Browse with &Pixmora"
 #define kExplorer "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer"
-#define kFileExts kExplorer "\\FileExts"
-#define kUninstallKey "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixmora"
-#define kApplicationKey "SOFTWARE\\Pixmora"
-#define kRegisteredApplications "SOFTWARE\\RegisteredApplications"
-#define kCapabilitiesPath "SOFTWARE\\Pixmora\\Capabilities"
 
 enum { kKeyPathSize = 1024, kValueSize = 1024 };
 
@@ -92,7 +84,7 @@ static LONG DeleteTree(HKEY root, const char* path) {
             if (RegEnumKeyExA(key, index, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
             /* A deleted subkey moves the next one to the same index; one that
              * stays is stepped over so the loop ends. */
-            if (!FormatText(child, sizeof child, "%s\\%s", path, name) ||
+            if (!FormatBounded(child, sizeof child, "%s\\%s", path, name) ||
                 DeleteTree(root, child) != ERROR_SUCCESS)
                 ++index;
         }
@@ -133,7 +125,7 @@ static int CutLastName(char* path) {
 static void PruneEmptyKeys(HKEY root, const char* path, const char* stop) {
     char current[kKeyPathSize];
     size_t stopLength = strlen(stop);
-    if (!FormatText(current, sizeof current, "%s", path)) return;
+    if (!FormatBounded(current, sizeof current, "%s", path)) return;
     while (strlen(current) > stopLength && current[stopLength] == '\\' && StartsWithNoCase(current, stop)) {
         if (!KeyIsEmpty(root, current) || RegDeleteKeyA(root, current) != ERROR_SUCCESS) return;
         if (!CutLastName(current)) return;
@@ -165,7 +157,7 @@ static int BelongsToOther(const Context* context, HKEY root, const char* keyPath
     char path[kKeyPathSize];
     char command[kValueSize];
     char program[MAX_PATH];
-    if (!FormatText(path, sizeof path, "%s\\%s", keyPath, commandKey)) return 0;
+    if (!FormatBounded(path, sizeof path, "%s\\%s", keyPath, commandKey)) return 0;
     int read = ReadText(root, path, "", command, sizeof command);
     if (read == kNoText) return 0;
     if (read == kTextTooLong || !CommandProgram(command, program, sizeof program)) return 1;
@@ -184,7 +176,7 @@ static int DeleteOwnedTree(const Context* context, HKEY root, const char* path, 
 }
 
 static int IsPixmoraClass(const char* name) {
-    return StartsWithNoCase(name, kClassPrefix) && name[strlen(kClassPrefix)] != '\0';
+    return StartsWithNoCase(name, PIXMORA_PROG_ID_PREFIX) && name[strlen(PIXMORA_PROG_ID_PREFIX)] != '\0';
 }
 
 static int IsExtensionName(const char* name) {
@@ -195,7 +187,7 @@ static int IsExtensionName(const char* name) {
 static int IsOurClass(const Context* context, const char* progId) {
     char path[kKeyPathSize];
     if (!IsPixmoraClass(progId)) return 0;
-    if (!FormatText(path, sizeof path, "%s\\%s", kClasses, progId)) return 0;
+    if (!FormatBounded(path, sizeof path, "%s\\%s", PIXMORA_CLASSES_KEY, progId)) return 0;
     return !BelongsToOther(context, HKEY_LOCAL_MACHINE, path, kOpenCommand);
 }
 
@@ -220,9 +212,11 @@ static void RemoveFolderVerbs(const Context* context) {
     static const char* const kTargets[] = {"Directory", "Drive"};
     char path[kKeyPathSize];
     for (size_t i = 0; i < sizeof kTargets / sizeof kTargets[0]; ++i) {
-        if (!FormatText(path, sizeof path, "%s\\%s\\shell\\%s", kClasses, kTargets[i], kVerbName)) continue;
+        if (!FormatBounded(path, sizeof path, "%s\\%s\\shell\\%s", PIXMORA_CLASSES_KEY, kTargets[i],
+                           PIXMORA_FOLDER_VERB))
+            continue;
         if (DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, path, "command") && CutLastName(path))
-            PruneEmptyKeys(HKEY_LOCAL_MACHINE, path, kClasses);
+            PruneEmptyKeys(HKEY_LOCAL_MACHINE, path, PIXMORA_CLASSES_KEY);
     }
 }
 
@@ -233,9 +227,9 @@ static void RemoveExtensionDefaults(const Context* context) {
     TextList extensions = {0};
     char path[kKeyPathSize];
     char value[kValueSize];
-    ListSubkeys(HKEY_LOCAL_MACHINE, kClasses, IsExtensionName, &extensions);
+    ListSubkeys(HKEY_LOCAL_MACHINE, PIXMORA_CLASSES_KEY, IsExtensionName, &extensions);
     for (int i = 0; i < extensions.count; ++i) {
-        if (!FormatText(path, sizeof path, "%s\\%s", kClasses, extensions.items[i])) continue;
+        if (!FormatBounded(path, sizeof path, "%s\\%s", PIXMORA_CLASSES_KEY, extensions.items[i])) continue;
         if (ReadText(HKEY_LOCAL_MACHINE, path, "", value, sizeof value) != kTextRead ||
             !IsOurClass(context, value))
             continue;
@@ -253,10 +247,10 @@ static void RemoveUserChoices(const Context* context) {
     char choice[kKeyPathSize];
     char value[kValueSize];
     int changed = 0;
-    ListSubkeys(HKEY_CURRENT_USER, kFileExts, NULL, &extensions);
+    ListSubkeys(HKEY_CURRENT_USER, PIXMORA_FILE_EXTS_KEY, NULL, &extensions);
     for (int i = 0; i < extensions.count; ++i) {
         int touched = 0;
-        if (!FormatText(path, sizeof path, "%s\\%s", kFileExts, extensions.items[i])) continue;
+        if (!FormatBounded(path, sizeof path, "%s\\%s", PIXMORA_FILE_EXTS_KEY, extensions.items[i])) continue;
         if (ReadText(HKEY_CURRENT_USER, path, "ProgID", value, sizeof value) == kTextRead &&
             IsOurClass(context, value)) {
             DeleteValueOrNote(context, HKEY_CURRENT_USER, path, "ProgID");
@@ -266,7 +260,7 @@ static void RemoveUserChoices(const Context* context) {
                 DeleteValueOrNote(context, HKEY_CURRENT_USER, path, "");
             touched = 1;
         }
-        if (FormatText(choice, sizeof choice, "%s\\UserChoice", path) &&
+        if (FormatBounded(choice, sizeof choice, "%s\\UserChoice", path) &&
             ReadText(HKEY_CURRENT_USER, choice, "Progid", value, sizeof value) == kTextRead &&
             IsOurClass(context, value)) {
             LONG result = DeleteTree(HKEY_CURRENT_USER, choice);
@@ -277,51 +271,53 @@ static void RemoveUserChoices(const Context* context) {
         if (touched && KeyIsEmpty(HKEY_CURRENT_USER, path)) RegDeleteKeyA(HKEY_CURRENT_USER, path);
         changed |= touched;
     }
-    if (changed) PruneEmptyKeys(HKEY_CURRENT_USER, kFileExts, kExplorer);
+    if (changed) PruneEmptyKeys(HKEY_CURRENT_USER, PIXMORA_FILE_EXTS_KEY, kExplorer);
     FreeTextList(&extensions);
 }
 
 static void RemoveClasses(const Context* context) {
     TextList classes = {0};
     char path[kKeyPathSize];
-    ListSubkeys(HKEY_LOCAL_MACHINE, kClasses, IsPixmoraClass, &classes);
+    ListSubkeys(HKEY_LOCAL_MACHINE, PIXMORA_CLASSES_KEY, IsPixmoraClass, &classes);
     for (int i = 0; i < classes.count; ++i) {
-        if (FormatText(path, sizeof path, "%s\\%s", kClasses, classes.items[i]))
+        if (FormatBounded(path, sizeof path, "%s\\%s", PIXMORA_CLASSES_KEY, classes.items[i]))
             DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, path, kOpenCommand);
     }
     FreeTextList(&classes);
-    DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, kClasses "\\Pixmora", kOpenCommand);
+    DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, PIXMORA_CLASSES_KEY "\\" PIXMORA_CLASS_NAME, kOpenCommand);
 }
 
 static void RemoveApplicationsEntry(const Context* context) {
-    static const char kPath[] = kClasses "\\Applications\\pxmain32.exe";
-    char parent[sizeof kPath];
+    static const char kPath[] = PIXMORA_CLASSES_KEY "\\" PIXMORA_APPLICATIONS_ENTRY;
+    char parent[sizeof kPath] = "";
     if (!DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, kPath, kOpenCommand)) return;
-    FormatText(parent, sizeof parent, "%s", kPath);
-    if (CutLastName(parent)) PruneEmptyKeys(HKEY_LOCAL_MACHINE, parent, kClasses);
+    FormatBounded(parent, sizeof parent, "%s", kPath);
+    if (CutLastName(parent)) PruneEmptyKeys(HKEY_LOCAL_MACHINE, parent, PIXMORA_CLASSES_KEY);
     /* The setup writes this entry through HKEY_CLASSES_ROOT, and Windows puts a
      * write there into the user's classes when the user already has the key
      * (after "Open with", say). With the machine's copy gone, that view shows the
      * user's copy, if any. */
-    DeleteOwnedTree(context, HKEY_CLASSES_ROOT, "Applications\\pxmain32.exe", kOpenCommand);
+    DeleteOwnedTree(context, HKEY_CLASSES_ROOT, PIXMORA_APPLICATIONS_ENTRY, kOpenCommand);
 }
 
 static void RemoveUninstallEntry(const Context* context) {
     char location[MAX_PATH];
-    if (ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", location, sizeof location) ==
+    if (ReadText(HKEY_LOCAL_MACHINE, PIXMORA_UNINSTALL_KEY, "InstallLocation", location, sizeof location) ==
             kTextRead &&
         location[0] && !SamePath(location, context->installation->folder)) {
         return;
     }
-    DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, kUninstallKey, NULL);
+    DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, PIXMORA_UNINSTALL_KEY, NULL);
 }
 
 static void RemoveApplicationCapabilities(const Context* context) {
     char value[kValueSize];
-    if (!DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, kApplicationKey, kOpenCommand)) return;
-    if (ReadText(HKEY_LOCAL_MACHINE, kRegisteredApplications, "Pixmora", value, sizeof value) == kTextRead &&
-        lstrcmpiA(value, kCapabilitiesPath) == 0) {
-        DeleteValueOrNote(context, HKEY_LOCAL_MACHINE, kRegisteredApplications, "Pixmora");
+    if (!DeleteOwnedTree(context, HKEY_LOCAL_MACHINE, PIXMORA_APPLICATION_KEY, kOpenCommand)) return;
+    if (ReadText(HKEY_LOCAL_MACHINE, PIXMORA_REGISTERED_APPLICATIONS_KEY,
+                 PIXMORA_REGISTERED_APPLICATION_VALUE, value, sizeof value) == kTextRead &&
+        lstrcmpiA(value, PIXMORA_CAPABILITIES_KEY) == 0) {
+        DeleteValueOrNote(context, HKEY_LOCAL_MACHINE, PIXMORA_REGISTERED_APPLICATIONS_KEY,
+                          PIXMORA_REGISTERED_APPLICATION_VALUE);
     }
 }
 

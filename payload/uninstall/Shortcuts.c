@@ -8,15 +8,7 @@
 
 #include "Uninstall.h"
 
-#define kGroupName "Pixmora"
-
-/* The installed files that the setup makes shortcuts to. */
-static const char* const kLinkTargets[] = {
-    "pxmain32.exe",   "pm_uninstall.exe", "pxmain32.chm",   "px_about.txt",
-    "px_changes.txt", "px_options.txt",   "px_plugins.txt", "px_languages.txt",
-};
-
-static const char* const kDesktopLinks[] = {"Pixmora.lnk", "Pixmora Thumbnails.lnk"};
+static const char* const kDesktopLinks[] = {PIXMORA_DESKTOP_LINK, PIXMORA_THUMBNAILS_DESKTOP_LINK};
 
 /* The folder of a shell location with a trailing backslash. Where the shell has
  * none, the setup put its shortcuts into the Windows folder, so that is where
@@ -28,7 +20,7 @@ static int GetShellFolder(int csidl, char* out, size_t size) {
         if (length == 0 || length >= sizeof folder) return 0;
     }
     size_t length = strlen(folder);
-    return FormatText(out, size, "%s%s", folder, folder[length - 1] == '\\' ? "" : "\\");
+    return FormatBounded(out, size, "%s%s", folder, folder[length - 1] == '\\' ? "" : "\\");
 }
 
 /* The target path stored in a link file, or 0. */
@@ -55,8 +47,11 @@ static int ReadLinkTarget(const char* linkPath, char* target, int size) {
 
 static int PointsIntoInstallation(const Installation* installation, const char* target) {
     char candidate[MAX_PATH];
-    for (size_t i = 0; i < sizeof kLinkTargets / sizeof kLinkTargets[0]; ++i) {
-        if (FormatText(candidate, sizeof candidate, "%s%s", installation->folder, kLinkTargets[i]) &&
+    /* Every shortcut the setup makes points at a file directly in the program
+     * folder. */
+    for (size_t i = 0; i < kPayloadFileCount; ++i) {
+        if (kPayloadFiles[i].subfolder[0]) continue;
+        if (PayloadFilePath(installation->folder, &kPayloadFiles[i], candidate, sizeof candidate) &&
             SamePath(candidate, target)) {
             return 1;
         }
@@ -87,8 +82,8 @@ static void CleanProgramGroup(const Installation* installation, int csidl, Lefto
     char link[MAX_PATH];
     WIN32_FIND_DATAA found;
     if (!GetShellFolder(csidl, programs, sizeof programs)) return;
-    if (!FormatText(group, sizeof group, "%s%s", programs, kGroupName)) return;
-    if (!FormatText(pattern, sizeof pattern, "%s\\*", group)) return;
+    if (!FormatBounded(group, sizeof group, "%s%s", programs, PIXMORA_PROGRAM_GROUP)) return;
+    if (!FormatBounded(pattern, sizeof pattern, "%s\\*", group)) return;
     /* The user's own folder: what the user runs may have made the group a link. */
     if (IsLink(group)) {
         AddText(leftovers, "link %s", group);
@@ -99,7 +94,7 @@ static void CleanProgramGroup(const Installation* installation, int csidl, Lefto
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (!HasLinkExtension(found.cFileName)) continue;
-        if (FormatText(link, sizeof link, "%s\\%s", group, found.cFileName))
+        if (FormatBounded(link, sizeof link, "%s\\%s", group, found.cFileName))
             RemoveLinkIfOurs(installation, link, leftovers);
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -112,7 +107,7 @@ static void CleanDesktop(const Installation* installation, int csidl, Leftovers*
     char link[MAX_PATH];
     if (!GetShellFolder(csidl, desktop, sizeof desktop)) return;
     for (size_t i = 0; i < sizeof kDesktopLinks / sizeof kDesktopLinks[0]; ++i) {
-        if (FormatText(link, sizeof link, "%s%s", desktop, kDesktopLinks[i]))
+        if (FormatBounded(link, sizeof link, "%s%s", desktop, kDesktopLinks[i]))
             RemoveLinkIfOurs(installation, link, leftovers);
     }
 }

@@ -9,36 +9,24 @@
 
 #include "Uninstall.h"
 
-int FormatText(char* out, size_t size, const char* format, ...) {
-    if (size == 0) return 0;
-    va_list args;
-    va_start(args, format);
-    int length = vsnprintf(out, size, format, args);
-    va_end(args);
-    if (length < 0 || (size_t)length >= size) {
-        out[0] = '\0';
-        return 0;
-    }
-    return 1;
-}
-
 void NormalizePath(const char* in, char* out, size_t size) {
     char full[MAX_PATH];
     char longForm[MAX_PATH];
     if (size == 0) return;
+    out[0] = '\0'; /* what a path that fits nowhere leaves */
     DWORD length = GetFullPathNameA(in, sizeof full, full, NULL);
     if (length == 0 || length >= sizeof full) {
-        FormatText(out, size, "%s", in);
+        FormatBounded(out, size, "%s", in);
         return;
     }
     /* A path given in 8.3 form (C:\PROGRA~1\...) and its long form name the
      * same file; only an existing file or folder has a long form to look up. */
     length = GetLongPathNameA(full, longForm, sizeof longForm);
     if (length == 0 || length >= sizeof longForm) {
-        FormatText(out, size, "%s", full);
+        FormatBounded(out, size, "%s", full);
         return;
     }
-    FormatText(out, size, "%s", longForm);
+    FormatBounded(out, size, "%s", longForm);
 }
 
 static void DropTrailingBackslash(char* path) {
@@ -107,7 +95,7 @@ void AppendLog(const char* logPath, const char* text) {
     SYSTEMTIME now;
     /* Often in a folder that every user can write to: a link there is not
      * written through. */
-    HANDLE handle = OpenUnlinked(logPath[0] ? logPath : kLogName, GENERIC_WRITE,
+    HANDLE handle = OpenUnlinked(logPath[0] ? logPath : PIXMORA_INSTALL_LOG, GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) return;
     int descriptor = _open_osfhandle((intptr_t)handle, _O_APPEND | _O_TEXT);

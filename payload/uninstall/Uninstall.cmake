@@ -7,8 +7,9 @@ configure_file(uninstall/pm_uninstall.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/rc
 add_executable(pm_uninstall WIN32
   uninstall/pm_uninstall.c uninstall/Text.c uninstall/Files.c uninstall/Shortcuts.c
   uninstall/Registry.c uninstall/HandOver.c uninstall/pm_uninstall.rc ${uninstall_rc}
-  ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c)
+  ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c ${CMAKE_SOURCE_DIR}/src/shared/BoundedFormat.c)
 # The icon is the viewer's own program icon.
+# The payload list and the names it shares with the setup come from src/shared.
 target_include_directories(pm_uninstall PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/uninstall
                            ${CMAKE_CURRENT_SOURCE_DIR}/viewer ${CMAKE_CURRENT_BINARY_DIR}/rc ${CMAKE_SOURCE_DIR}/src)
 set_source_files_properties(uninstall/pm_uninstall.rc PROPERTIES OBJECT_DEPENDS

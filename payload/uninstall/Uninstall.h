@@ -11,11 +11,9 @@
 #include <windows.h>
 
 #include "UninstallIds.h"
+#include "shared/BoundedFormat.h"
+#include "shared/SharedNames.h"
 
-#define kViewerWindowClass "Pixmora"
-#define kUninstallerName "pm_uninstall.exe"
-#define kViewerName "pxmain32.exe"
-#define kLogName "Pixmora_Install.log"
 #define kSilentSwitch "/silent"
 /* Starts the copy that finishes the removal; see HandOver.c. */
 #define kHandOverSwitch "/handover="
@@ -40,9 +38,6 @@ typedef TextList Leftovers;
 
 /* --- Text.c ------------------------------------------------------------------ */
 
-/* printf into a buffer of `size` bytes. Returns 1 when the whole text fit; a text
- * that would not fit leaves the buffer empty and returns 0. */
-int FormatText(char* out, size_t size, const char* format, ...);
 /* The full, long form of a path (as far as the file exists); `in` unchanged when
  * it cannot be worked out. */
 void NormalizePath(const char* in, char* out, size_t size);
@@ -79,6 +74,18 @@ int IsLink(const char* path);
 /* CreateFileA of path itself, a link not followed; on the NT family a link or a file
  * with more than one name is refused (INVALID_HANDLE_VALUE). */
 HANDLE OpenUnlinked(const char* path, DWORD access, DWORD share, DWORD disposition);
+
+/* One file the setup writes: a subfolder of the program folder ("" for the folder
+ * itself) and the file's name. */
+typedef struct PayloadFile {
+    const char* subfolder;
+    const char* name;
+} PayloadFile;
+extern const PayloadFile kPayloadFiles[];
+extern const size_t kPayloadFileCount;
+/* folder (with its trailing backslash) followed by the file's relative path; 1 when
+ * it fit, as FormatBounded. */
+int PayloadFilePath(const char* folder, const PayloadFile* file, char* out, size_t size);
 
 /* Deletes a file; 1 when it is gone (or was never there). A read-only mark does
  * not stop it. */

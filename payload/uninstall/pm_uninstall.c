@@ -20,8 +20,9 @@ static int FindInstallation(Installation* installation) {
     char* name = strrchr(full, '\\');
     if (!name) return 0;
     name[1] = '\0';
-    return FormatText(installation->folder, sizeof installation->folder, "%s", full) &&
-           FormatText(installation->viewer, sizeof installation->viewer, "%s%s", full, kViewerName);
+    return FormatBounded(installation->folder, sizeof installation->folder, "%s", full) &&
+           FormatBounded(installation->viewer, sizeof installation->viewer, "%s%s", full,
+                         PIXMORA_VIEWER_FILE);
 }
 
 /* Shows a text in a message box, or logs it in silent mode. */
@@ -43,10 +44,11 @@ static int Uninstall(int silent) {
     char caption[128];
     /* The full path, so that the copy that finishes the removal (HandOver.c)
      * logs into the same file from its own folder. */
-    DWORD length = GetFullPathNameA(kLogName, sizeof logPath, logPath, NULL);
-    if (length == 0 || length >= sizeof logPath) FormatText(logPath, sizeof logPath, "%s", kLogName);
+    DWORD length = GetFullPathNameA(PIXMORA_INSTALL_LOG, sizeof logPath, logPath, NULL);
+    if (length == 0 || length >= sizeof logPath)
+        FormatBounded(logPath, sizeof logPath, "%s", PIXMORA_INSTALL_LOG);
 
-    if (FindWindowA(kViewerWindowClass, NULL)) {
+    if (FindWindowA(PIXMORA_VIEWER_WINDOW_CLASS, NULL)) {
         Tell(IDS_VIEWER_RUNNING, MB_ICONWARNING, logPath, silent);
         return kExitRefused;
     }
@@ -69,7 +71,7 @@ static int Uninstall(int silent) {
     RemoveRegistration(&installation, &leftovers);
     RemovePayload(&installation, &leftovers);
     if (!StartHandOver(&installation, logPath, silent)) {
-        AddText(&leftovers, "file %s%s", installation.folder, kUninstallerName);
+        AddText(&leftovers, "file %s%s", installation.folder, PIXMORA_UNINSTALLER_FILE);
         AddText(&leftovers, "folder %s", installation.folder);
     }
     int status = leftovers.count ? kExitPartly : kExitRemoved;

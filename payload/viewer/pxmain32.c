@@ -13,8 +13,9 @@
 #include <windows.h>
 
 #include "resource.h"
+#include "shared/SharedNames.h"
 
-#define kClassName "Pixmora"
+#define kClassName PIXMORA_VIEWER_WINDOW_CLASS
 #define kThumbsSwitch "/thumbs"
 #define kExitAfterSwitch "/exit-after="
 #define kListId 100

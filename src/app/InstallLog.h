@@ -2,7 +2,9 @@
 // only ever appended to, one entry per call.
 #pragma once
 
-constexpr const char* kInstallLogName = "Pixmora_Install.log";
+#include "shared/SharedNames.h"
+
+constexpr const char* kInstallLogName = PIXMORA_INSTALL_LOG;
 
 // Appends "<short date> - <HH:MM:SS>: <text>" and a line of 48 hyphens. The text is
 // written unchanged, line breaks included. When the file cannot be opened the entry

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "app/InstallLog.h"
-#include "app/Strings.h"
+#include "app/LogInstallReporter.h"
 #include "install/InstallFolders.h"
 #include "install/RunInstall.h"
+#include "shared/SharedNames.h"
+#include "shared/Strings.h"
 #include "system/SystemServices.h"
 
 bool IsSilentCommandLine(const char* commandLine) {
@@ -103,7 +105,7 @@ void ReadSilentOptions(const char* commandLine, InstallRequest& request) {
 }
 
 int RunSilentInstall() {
-    if (Sys().FindWindowByClass("Pixmora", nullptr)) {
+    if (Sys().FindWindowByClass(PIXMORA_VIEWER_WINDOW_CLASS, nullptr)) {
         char warning[kPathBufferSize];
         Sys().LoadStringResource(IDS_VIEWER_RUNNING, warning, sizeof warning);
         AppendInstallLog(warning);
@@ -114,5 +116,6 @@ int RunSilentInstall() {
     request.silent = 1;
     if (!FindExistingInstallFolder(request.folder)) GetDefaultInstallFolder(request.folder);
     ReadSilentOptions(Sys().CommandLineText(), request);
-    return RunInstall(request) == 1 ? kSilentInstalled : kSilentInstallFailed;
+    LogInstallReporter log;
+    return RunInstall(request, log) == 1 ? kSilentInstalled : kSilentInstallFailed;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "install/PathText.h"
+#include "shared/BoundedFormat.h"
+#include "shared/SharedNames.h"
 #include "system/ScopedRegKey.h"
 #include "system/SystemServices.h"
 
@@ -53,11 +55,8 @@ void GetDefaultInstallFolder(char* out) {
     if (!ReadProgramFilesFolder(programFiles)) return;
     std::size_t length = std::strlen(programFiles);
     const char* separator = (length > 0 && programFiles[length - 1] == '\\') ? "" : "\\";
-    char composed[kPathBufferSize];
-    int written = std::snprintf(composed, sizeof composed, "%s%sPixmora", programFiles, separator);
     // A Program Files path so long that the folder would not fit keeps the fallback.
-    if (written < 0 || written >= static_cast<int>(sizeof composed)) return;
-    std::memcpy(out, composed, static_cast<std::size_t>(written) + 1);
+    FormatBounded(out, kPathBufferSize, "%s%sPixmora", programFiles, separator);
 }
 
 bool IsBelowProgramFiles(const char* folder) {
@@ -80,10 +79,11 @@ bool IsBelowProgramFiles(const char* folder) {
 int FindExistingInstallFolder(char* out) {
     out[0] = '\0';
     char command[kPathBufferSize];
-    if (!ReadPathValue("SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", nullptr, command) ||
+    if (!ReadPathValue(PIXMORA_CLASSES_KEY "\\" PIXMORA_CLASS_NAME "\\shell\\open\\command", nullptr,
+                       command) ||
         command[0] == '\0')
         return 0;
-    if (!std::strstr(command, "pxmain32.exe")) return 0;
+    if (!std::strstr(command, PIXMORA_VIEWER_FILE)) return 0;
 
     // The registered command is "\"<program path>\" \"%1\"": the path starts after the
     // first character, whatever that is, and ends at the next quote or the end.

@@ -6,33 +6,6 @@
 
 #include "install/InstallRequest.h"
 
-namespace {
-constexpr ResourceType kExe{"EXE", 0};
-constexpr ResourceType kDll{"DLL", 0};
-constexpr ResourceType kHlp{"HLP", 0};
-constexpr ResourceType kTxt{"TXT", 0};
-constexpr ResourceType kPng{"PNG", 0};
-constexpr ResourceType kHtml = kResourceTypeHtml;
-}  // namespace
-
-const PayloadEntry kPayloadManifest[kPayloadFileCount] = {
-    {nullptr, "pxmain32.exe", kExe, 119},      {nullptr, "pm_uninstall.exe", kExe, 138},
-    {nullptr, "pxmain32.chm", kHlp, 126},      {nullptr, "px_about.txt", kTxt, 120},
-    {nullptr, "px_changes.txt", kTxt, 121},    {nullptr, "px_options.txt", kTxt, 122},
-    {nullptr, "px_plugins.txt", kTxt, 123},    {nullptr, "px_languages.txt", kTxt, 135},
-    {"Toolbars", "Classic_24.txt", kTxt, 144}, {"Toolbars", "Compact_16.txt", kTxt, 173},
-    {"Toolbars", "Large_48.txt", kTxt, 213},   {"Toolbars", "Medium_32.txt", kTxt, 212},
-    {"Toolbars", "Classic_24.png", kPng, 175}, {"Toolbars", "Compact_16.png", kPng, 176},
-    {"Toolbars", "Medium_32.png", kPng, 210},  {"Toolbars", "Large_48.png", kPng, 211},
-    {"Plugins", kGlyphsFileName, kDll, 137},   {"Plugins", "Movie.dll", kDll, 136},
-    {"Plugins", "Filters.dll", kDll, 141},     {"Plugins", "Sketch.dll", kDll, 145},
-    {"Plugins", "TextConv.dll", kDll, 178},    {"Plugins", "ScreenGrab.dll", kDll, 179},
-    {"Plugins", "Utility.dll", kDll, 203},     {"Plugins", "TagInfo.dll", kDll, 214},
-    {"Plugins", "Lossless.dll", kDll, 215},    {"Plugins", "ShowMaker.exe", kExe, 143},
-    {"Languages", "German.dll", kDll, 124},    {"Html", "thumbpage.html", kHtml, 149},
-    {"Html", "showpage.html", kHtml, 150},     {"Html", "framepage.html", kHtml, 151},
-};
-
 int WritePayloadFile(const char* path, int number, ResourceType type) {
     ByteView bytes;
     if (!Sys().LoadResourceBytes(type, number, &bytes)) return 0;

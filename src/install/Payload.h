@@ -1,6 +1,8 @@
 // The 30 files that the setup carries inside itself, and how one of them is written.
 #pragma once
 
+#include <iterator>
+
 #include "install/InstallRequest.h"
 #include "system/SystemServices.h"
 
@@ -11,8 +13,24 @@ struct PayloadEntry {
     int number;
 };
 
+namespace payload_types {
+constexpr ResourceType EXE{"EXE", 0};
+constexpr ResourceType DLL{"DLL", 0};
+constexpr ResourceType HLP{"HLP", 0};
+constexpr ResourceType TXT{"TXT", 0};
+constexpr ResourceType PNG{"PNG", 0};
+constexpr ResourceType HTML = kResourceTypeHtml;
+}  // namespace payload_types
+
+// The rows come from the list the uninstaller and the build share.
 constexpr int kPayloadFileCount = 30;
-extern const PayloadEntry kPayloadManifest[kPayloadFileCount];
+inline constexpr PayloadEntry kPayloadManifest[] = {
+#define PIXMORA_PAYLOAD_FILE(subfolder, name, type, number) \
+    {(subfolder)[0] ? (subfolder) : nullptr, name, payload_types::type, number},
+#include "shared/PayloadList.h"
+#undef PIXMORA_PAYLOAD_FILE
+};
+static_assert(std::size(kPayloadManifest) == kPayloadFileCount, "one manifest row per payload file");
 
 // The plug-in whose existing copy may be kept, and what makes a copy ours to replace.
 constexpr const char* kGlyphsFileName = "Glyphs.dll";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "install/PathText.h"
+#include "shared/BoundedFormat.h"
 #include "system/SystemServices.h"
 
 const std::uint16_t kUnicodeLanguageIds[kUnicodeLanguageCount] = {
@@ -37,11 +38,7 @@ int DisplayScalePercent() {
 // settingsPath = folder followed by the file name; false, and settingsPath left as it
 // was, when the composition would not fit in a path buffer.
 bool ComposeSettingsPath(const char* folder, char* settingsPath) {
-    char composed[kPathBufferSize];
-    int written = std::snprintf(composed, sizeof composed, "%s%s", folder, kSettingsFileName);
-    if (written < 0 || written >= static_cast<int>(sizeof composed)) return false;
-    std::memcpy(settingsPath, composed, static_cast<std::size_t>(written) + 1);
-    return true;
+    return FormatBounded(settingsPath, kPathBufferSize, "%s%s", folder, kSettingsFileName);
 }
 
 bool IsUnicodeLanguage(std::uint16_t langId) {

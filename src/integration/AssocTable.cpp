@@ -1,6 +1,8 @@
 #include "integration/AssocTable.h"
 
-const AssocRow kAssocTable[kAssocRowCount] = {
+#include <iterator>
+
+const AssocRow kAssocTable[] = {
     {"ANI", "Animated Windows Cursors", 1, {{"ani", "ani"}}, kIconDocument},
     {"B3D", "BodyPaint 3D Format *", 1, {{"b3d", "b3d"}}, kIconViewer},
     {"BMP/DIB", "Windows Bitmap", 2, {{"bmp", "bmp"}, {"dib", "bmp"}}, kIconViewer},
@@ -74,3 +76,4 @@ const AssocRow kAssocTable[kAssocRowCount] = {
     {"WAV", "Windows Audio Format *", 1, {{"wav", "wav"}}, kIconAudio},
     {"WMA", "Windows Media Audio File *", 1, {{"wma", "wma"}}, kIconAudio},
 };
+static_assert(std::size(kAssocTable) == kAssocRowCount, "one table row per association row");

@@ -29,5 +29,7 @@ struct AssocRow {
     AssocIcon icon;
 };
 
-// Rows 0 to kImageRowCount - 1 are image formats, the rest other media.
-extern const AssocRow kAssocTable[kAssocRowCount];
+// Rows 0 to kImageRowCount - 1 are image formats, the rest other media. The
+// definition has no size of its own: its rows must number kAssocRowCount exactly,
+// or the build stops.
+extern const AssocRow kAssocTable[];

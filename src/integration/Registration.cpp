@@ -6,17 +6,19 @@
 #include "install/InstallRequest.h"
 #include "install/PathText.h"
 #include "integration/Associations.h"
-#include "integration/BoundedText.h"
 #include "integration/Shortcuts.h"
+#include "shared/BoundedFormat.h"
+#include "shared/SharedNames.h"
 #include "system/ScopedRegKey.h"
 #include "system/SystemServices.h"
 
 namespace {
 
-const char kVerbName[] = "Browse with &Pixmora";
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pixmora";
-const char kApplicationKey[] = "Applications\\pxmain32.exe";
-const char kCapabilitiesKey[] = "SOFTWARE\\Pixmora\\Capabilities";
+const char kVerbName[] = PIXMORA_FOLDER_VERB;
+const char kUninstallKey[] = PIXMORA_UNINSTALL_KEY;
+const char kApplicationKey[] = PIXMORA_APPLICATIONS_ENTRY;
+const char kCapabilitiesKey[] = PIXMORA_CAPABILITIES_KEY;
+const char kClassKey[] = PIXMORA_CLASSES_KEY "\\" PIXMORA_CLASS_NAME;
 const std::uint32_t kEstimatedSizeKb = 3072;
 
 // The "Browse with" verb on folders and drives opens the viewer's thumbnail view.
@@ -25,10 +27,10 @@ void RegisterFolderVerbs(const char* programPath) {
     // A command that does not fit would point the verb at a cut path: no verb then.
     if (!FormatBounded(browseCommand, sizeof browseCommand, "\"%s\" \"%%1 /thumbs\"", programPath)) return;
     for (const char* shellOf : {"Directory", "Drive"}) {
-        char verbKey[kPathBufferSize];
+        char verbKey[kPathBufferSize] = "";
         FormatBounded(verbKey, sizeof verbKey, "SOFTWARE\\Classes\\%s\\shell\\%s", shellOf, kVerbName);
         Sys().RegWriteDefault(kHkeyLocalMachine, verbKey, kVerbName);
-        char commandKey[kPathBufferSize];
+        char commandKey[kPathBufferSize] = "";
         FormatBounded(commandKey, sizeof commandKey, "%s\\command", verbKey);
         Sys().RegWriteDefault(kHkeyLocalMachine, commandKey, browseCommand);
     }
@@ -36,11 +38,12 @@ void RegisterFolderVerbs(const char* programPath) {
 
 void RegisterClassAndApplication(const char* openCommand) {
     SystemServices& sys = Sys();
-    sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora", "Pixmora");
-    sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", openCommand);
+    sys.RegWriteDefault(kHkeyLocalMachine, kClassKey, PIXMORA_CLASS_NAME);
+    sys.RegWriteDefault(kHkeyLocalMachine,
+                        PIXMORA_CLASSES_KEY "\\" PIXMORA_CLASS_NAME "\\shell\\open\\command", openCommand);
     // An icon left by an older release would override the program's own.
-    sys.RegDeleteSubKey(kHkeyLocalMachine, "SOFTWARE\\Classes\\Pixmora\\DefaultIcon");
-    sys.RegWriteDefault(kHkeyClassesRoot, "Applications\\pxmain32.exe\\shell\\open\\command", openCommand);
+    sys.RegDeleteSubKey(kHkeyLocalMachine, PIXMORA_CLASSES_KEY "\\" PIXMORA_CLASS_NAME "\\DefaultIcon");
+    sys.RegWriteDefault(kHkeyClassesRoot, PIXMORA_APPLICATIONS_ENTRY "\\shell\\open\\command", openCommand);
     ScopedRegKey key;
     if (key.Open(kHkeyClassesRoot, kApplicationKey, kKeyAllAccess) == kErrorSuccess)
         sys.RegWriteString(key.Get(), "FriendlyAppName", "Pixmora 32-bit");
@@ -53,11 +56,12 @@ void RegisterUninstallEntry(const char* programFolder, const char* programPath) 
     if (uninstall.Open(kHkeyLocalMachine, kUninstallKey, kKeyAllAccess) != kErrorSuccess) return;
     const RegKey key = uninstall.Get();
     char uninstallString[kPathBufferSize];
-    char version[16];
+    char version[16] = "";
     char displayIcon[kPathBufferSize];
     sys.RegWriteString(key, "DisplayName", "Pixmora (remove only)");
     // Each text is written only when it fits whole: a cut path would be worse than none.
-    if (FormatBounded(uninstallString, sizeof uninstallString, "\"%spm_uninstall.exe\"", programFolder))
+    if (FormatBounded(uninstallString, sizeof uninstallString, "\"%s" PIXMORA_UNINSTALLER_FILE "\"",
+                      programFolder))
         sys.RegWriteString(key, "UninstallString", uninstallString);
     sys.RegWriteString(key, "Publisher", "Orvel Dunmark");
     sys.RegWriteString(key, "InstallLocation", programFolder);
@@ -75,17 +79,17 @@ void RegisterUninstallEntry(const char* programFolder, const char* programPath) 
 void RegisterCapabilities(const char* programPath) {
     SystemServices& sys = Sys();
     ScopedRegKey key;
-    (void)key.Create(kHkeyLocalMachine, "SOFTWARE\\Pixmora");  // only needs to exist
+    (void)key.Create(kHkeyLocalMachine, PIXMORA_APPLICATION_KEY);  // only needs to exist
     char quotedPath[kPathBufferSize];
     if (FormatBounded(quotedPath, sizeof quotedPath, "\"%s\"", programPath))
-        sys.RegWriteDefault(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\shell\\open\\command", quotedPath);
+        sys.RegWriteDefault(kHkeyLocalMachine, PIXMORA_APPLICATION_KEY "\\shell\\open\\command", quotedPath);
     if (key.Create(kHkeyLocalMachine, kCapabilitiesKey) == kErrorSuccess)
         sys.RegWriteString(
             key.Get(), "ApplicationDescription",
             "Picture viewer, editor and converter - one of the most popular viewers worldwide");
-    (void)key.Create(kHkeyLocalMachine, "SOFTWARE\\Pixmora\\Capabilities\\FileAssociations");
-    if (key.Open(kHkeyLocalMachine, "SOFTWARE\\RegisteredApplications", kKeySetValue) == kErrorSuccess)
-        sys.RegWriteString(key.Get(), "Pixmora", kCapabilitiesKey);
+    (void)key.Create(kHkeyLocalMachine, PIXMORA_CAPABILITIES_KEY "\\FileAssociations");
+    if (key.Open(kHkeyLocalMachine, PIXMORA_REGISTERED_APPLICATIONS_KEY, kKeySetValue) == kErrorSuccess)
+        sys.RegWriteString(key.Get(), PIXMORA_REGISTERED_APPLICATION_VALUE, kCapabilitiesKey);
 }
 
 }  // namespace
@@ -115,14 +119,14 @@ int RegisterInstallation(int confirmed, int assocRequested, const char* folder, 
     // Everything below names the program. A folder too long for its path leaves
     // nothing to register: the payload stage refuses such folders long before.
     char programPath[kPathBufferSize];
-    if (!FormatBounded(programPath, sizeof programPath, "%spxmain32.exe", programFolder)) return 1;
+    if (!FormatBounded(programPath, sizeof programPath, "%s" PIXMORA_VIEWER_FILE, programFolder)) return 1;
 
     if (desktopShortcut)
-        CreateDesktopShortcut(programPath, "Pixmora.lnk", nullptr, "Pixmora - Image Viewer", nullptr, 0,
-                              allUsers);
+        CreateDesktopShortcut(programPath, PIXMORA_DESKTOP_LINK, nullptr, "Pixmora - Image Viewer", nullptr,
+                              0, allUsers);
     if (thumbnailsShortcut) {
-        CreateDesktopShortcut(programPath, "Pixmora Thumbnails.lnk", programPath, "Pixmora - Thumbnails",
-                              "/thumbs", 7, allUsers);
+        CreateDesktopShortcut(programPath, PIXMORA_THUMBNAILS_DESKTOP_LINK, programPath,
+                              "Pixmora - Thumbnails", "/thumbs", 7, allUsers);
         if (os.vistaOrLater) RegisterFolderVerbs(programPath);
     }
 

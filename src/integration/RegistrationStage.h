@@ -2,9 +2,10 @@
 // then the registration of the installed viewer.
 #pragma once
 
+#include "install/InstallReporter.h"
 #include "install/InstallRequest.h"
 
-// Asks whether file types may be associated (only when the request asks for
-// associations and the run is not silent), then registers the installation.
+// Asks the reporter whether file types may be associated (only when the request
+// asks for associations), then registers the installation.
 // Returns 1: nothing in this stage fails the run.
-int RunRegistrationStage(const InstallRequest& request);
+int RunRegistrationStage(const InstallRequest& request, InstallReporter& reporter);

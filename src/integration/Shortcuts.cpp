@@ -1,13 +1,14 @@
 #include "integration/Shortcuts.h"
 
 #include "install/PathText.h"
-#include "integration/BoundedText.h"
+#include "shared/BoundedFormat.h"
+#include "shared/SharedNames.h"
 #include "system/SystemServices.h"
 
 namespace {
 
-const char kGroupName[] = "Pixmora";
-const char kProgramFile[] = "pxmain32.exe";
+const char kGroupName[] = PIXMORA_PROGRAM_GROUP;
+const char kProgramFile[] = PIXMORA_VIEWER_FILE;
 const int kThumbnailsIconIndex = 7;
 
 // Version-named links of earlier releases, removed from the group so that only
@@ -26,7 +27,7 @@ struct GroupLink {
 
 const GroupLink kGroupLinks[] = {
     {"Pixmora - Thumbnails.lnk", nullptr, "/thumbs", true, false},
-    {"Uninstall Pixmora.lnk", "pm_uninstall.exe", nullptr, false, true},
+    {"Uninstall Pixmora.lnk", PIXMORA_UNINSTALLER_FILE, nullptr, false, true},
     {"About Pixmora.lnk", "px_about.txt", nullptr, false, false},
     {"What's New.lnk", "px_changes.txt", nullptr, false, false},
     {"Command line Options.lnk", "px_options.txt", nullptr, false, false},
@@ -90,7 +91,7 @@ void CreateProgramGroup(const char* programFolder, int allUsers) {
     char programPath[kPathBufferSize];
     bool havePath = FormatBounded(programPath, sizeof programPath, "%s%s", programFolder, kProgramFile);
 
-    char versionName[32];
+    char versionName[32] = "";
     FormatBounded(versionName, sizeof versionName, "Pixmora %d.%2d.lnk", kVersionMajor, kVersionMinor);
     if (havePath) CreateShortcutInFolder(group, versionName, programPath, nullptr, nullptr, 0);
 
@@ -103,7 +104,7 @@ void CreateProgramGroup(const char* programFolder, int allUsers) {
     const bool windows8 = IsWindows8();
     for (const GroupLink& link : kGroupLinks) {
         if (link.omittedOnWindows8 && windows8) continue;
-        char target[kPathBufferSize];
+        char target[kPathBufferSize] = "";
         if (link.file == nullptr) {
             if (!havePath) continue;
             FormatBounded(target, sizeof target, "%s", programPath);

@@ -4,7 +4,7 @@
 // group folder, that is a link (see IsLinkAt) is left alone.
 #pragma once
 
-#include "BuildConfig.h"
+#include "shared/BuildConfig.h"
 
 // The release, as it appears in the version-named shortcut and the uninstall entry.
 constexpr int kVersionMajor = PIXMORA_VERSION_MAJOR;

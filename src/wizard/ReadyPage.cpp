@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
-#include "app/Strings.h"
 #include "install/PathText.h"
+#include "shared/Strings.h"
 #include "wizard/AssocPage.h"
 #include "wizard/WelcomePage.h"
 
 namespace {
-
-constexpr int kMessageTextSize = 260;
 
 // The Welcome page's folder field as the install uses it: at most 259 characters,
 // blanks at both ends removed. out holds kPathBufferSize bytes.
@@ -27,14 +25,6 @@ int CheckedFlag(WindowHandle dialog, int id) {
 bool PrefersAppDataIniFolder() {
     const OsVersion version = Sys().GetVersion();
     return version.platform == kPlatformNt && version.major >= 6;
-}
-
-void WarnViewerRunning(WindowHandle owner) {
-    char text[kMessageTextSize] = "";
-    char caption[kMessageTextSize] = "";
-    Sys().LoadStringResource(IDS_VIEWER_RUNNING, text, kMessageTextSize);
-    Sys().LoadStringResource(IDS_CAPTION, caption, kMessageTextSize);
-    Sys().ShowMessageBox(owner, text, caption, kMbOk | kMbIconWarning);
 }
 
 }  // namespace
@@ -76,10 +66,7 @@ void BuildInstallRequest(const WizardWindows& windows, InstallRequest* request) 
 }
 
 int InstallFromReadyPage(const WizardWindows& windows, InstallWindowSteps& steps, InstallFunction install) {
-    if (Sys().FindWindowByClass(kViewerWindowClass, nullptr) != 0) {
-        WarnViewerRunning(windows.sheet);
-        return kStayOnPage;
-    }
+    if (WarnIfViewerRunning(windows.sheet)) return kStayOnPage;
     InstallRequest request{};
     BuildInstallRequest(windows, &request);
 

@@ -4,22 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/Strings.h"
 #include "install/InstallFolders.h"
+#include "shared/Strings.h"
+#include "wizard/StringBox.h"
 
 namespace {
 
-constexpr int kMessageTextSize = 260;
 constexpr char kPixmoraFolder[] = "Pixmora\\";
 constexpr char kPixmoraTail[] = "\\pixmora\\";
-
-void ShowStringBox(WindowHandle owner, int textId, unsigned flags) {
-    char text[kMessageTextSize] = "";
-    char caption[kMessageTextSize] = "";
-    Sys().LoadStringResource(textId, text, kMessageTextSize);
-    Sys().LoadStringResource(IDS_CAPTION, caption, kMessageTextSize);
-    Sys().ShowMessageBox(owner, text, caption, flags);
-}
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -69,10 +61,10 @@ void ApplyWelcomeDefaults(WindowHandle page) {
     if (FindExistingInstallFolder(existing)) Sys().SetControlText(page, kIdFolderField, existing);
 }
 
-void WarnIfViewerRunning(WindowHandle owner) {
-    if (Sys().FindWindowByClass(kViewerWindowClass, nullptr) != 0) {
-        ShowStringBox(owner, IDS_VIEWER_RUNNING, kMbOk | kMbIconWarning);
-    }
+bool WarnIfViewerRunning(WindowHandle owner) {
+    if (Sys().FindWindowByClass(kViewerWindowClass, nullptr) == 0) return false;
+    ShowStringBox(owner, IDS_VIEWER_RUNNING, kMbOk | kMbIconWarning);
+    return true;
 }
 
 void OnShortcutBox(WindowHandle page) {

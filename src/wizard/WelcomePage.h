@@ -36,8 +36,8 @@ void ActivateWelcomePage(WindowHandle sheet, WindowHandle page, bool& firstActiv
 // folder of an earlier installation, else the default folder, in the field.
 void ApplyWelcomeDefaults(WindowHandle page);
 
-// String 10 as a warning when the viewer's window exists.
-void WarnIfViewerRunning(WindowHandle owner);
+// String 10 as a warning when the viewer's window exists; true when it was shown.
+bool WarnIfViewerRunning(WindowHandle owner);
 
 // Radio buttons usable exactly when at least one shortcut box is checked; their
 // check states never change here, so the install still reads 1017 when disabled.

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "BuildConfig.h"
-#include "app/Strings.h"
 #include "install/InstallRequest.h"
+#include "shared/BuildConfig.h"
+#include "shared/Strings.h"
+#include "wizard/StringBox.h"
 
 namespace {
 
 constexpr int kButtonTextSize = 50;
-constexpr int kPromptTextSize = 260;
 
 enum class Change { Keep, Enable, Disable };
 
@@ -79,11 +79,7 @@ ExitRoute RouteSysCommand(unsigned command, int activeIndex) {
 }
 
 bool ConfirmExit(WindowHandle owner) {
-    char text[kPromptTextSize] = "";
-    char caption[kPromptTextSize] = "";
-    Sys().LoadStringResource(IDS_EXIT_SETUP, text, kPromptTextSize);
-    Sys().LoadStringResource(IDS_CAPTION, caption, kPromptTextSize);
-    return Sys().ShowMessageBox(owner, text, caption, kExitPromptFlags) == kIdYes;
+    return ShowStringBox(owner, IDS_EXIT_SETUP, kExitPromptFlags) == kIdYes;
 }
 
 bool ComposeViewerPath(const char* folder, char* out, std::size_t outSize) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/SharedNames.h"
 #include "system/SystemServices.h"
 
 // The five pages in sheet order and the dialog templates they are built from.
@@ -37,8 +38,8 @@ constexpr unsigned kScClose = 0xF060;
 constexpr unsigned kExitPromptFlags = kMbYesNo | kMbIconQuestion | kMbDefButton2;  // 0x124
 
 // The viewer's top-level window class and its program file.
-constexpr const char kViewerWindowClass[] = "Pixmora";
-constexpr const char kViewerProgramName[] = "pxmain32.exe";
+constexpr const char kViewerWindowClass[] = PIXMORA_VIEWER_WINDOW_CLASS;
+constexpr const char kViewerProgramName[] = PIXMORA_VIEWER_FILE;
 
 constexpr unsigned kViewerStartPauseMs = 50;
 constexpr int kViewerFrontTries = 5;

@@ -3,28 +3,27 @@ pixmora-setup.exe (no Wine needed), the imports of every shipped program, and, u
 Wine, the version resources of the Glyphs.dll variants that the keep-rule tests use."""
 
 import os
+import re
 import struct
 import unittest
 
 import harness
 
-# Every payload file: below the install folder, resource type, resource number.
-PAYLOAD_MANIFEST = [
-    ("pxmain32.exe", "EXE", 119), ("pm_uninstall.exe", "EXE", 138), ("pxmain32.chm", "HLP", 126),
-    ("px_about.txt", "TXT", 120), ("px_changes.txt", "TXT", 121), ("px_options.txt", "TXT", 122),
-    ("px_plugins.txt", "TXT", 123), ("px_languages.txt", "TXT", 135),
-    (r"Toolbars\Classic_24.txt", "TXT", 144), (r"Toolbars\Compact_16.txt", "TXT", 173),
-    (r"Toolbars\Large_48.txt", "TXT", 213), (r"Toolbars\Medium_32.txt", "TXT", 212),
-    (r"Toolbars\Classic_24.png", "PNG", 175), (r"Toolbars\Compact_16.png", "PNG", 176),
-    (r"Toolbars\Medium_32.png", "PNG", 210), (r"Toolbars\Large_48.png", "PNG", 211),
-    (r"Plugins\Glyphs.dll", "DLL", 137), (r"Plugins\Movie.dll", "DLL", 136),
-    (r"Plugins\Filters.dll", "DLL", 141), (r"Plugins\Sketch.dll", "DLL", 145),
-    (r"Plugins\TextConv.dll", "DLL", 178), (r"Plugins\ScreenGrab.dll", "DLL", 179),
-    (r"Plugins\Utility.dll", "DLL", 203), (r"Plugins\TagInfo.dll", "DLL", 214),
-    (r"Plugins\Lossless.dll", "DLL", 215), (r"Plugins\ShowMaker.exe", "EXE", 143),
-    (r"Languages\German.dll", "DLL", 124),
-    (r"Html\thumbpage.html", 23, 149), (r"Html\showpage.html", 23, 150), (r"Html\framepage.html", 23, 151),
-]
+# Every payload file: below the install folder, resource type, resource number;
+# read from the list the setup and the uninstaller are compiled from.
+def read_payload_list():
+    rows = []
+    path = os.path.join(harness.SOURCE_DIR, "src", "shared", "PayloadList.h")
+    with open(path, encoding="utf-8") as stream:
+        for line in stream:
+            match = re.match(r'PIXMORA_PAYLOAD_FILE\("([^"]*)", "([^"]+)", ([A-Z]+), ([0-9]+)\)$', line.strip())
+            if match:
+                folder, name, kind, number = match.groups()
+                rows.append((folder + "\\" + name if folder else name, 23 if kind == "HTML" else kind, int(number)))
+    return rows
+
+
+PAYLOAD_MANIFEST = read_payload_list()
 
 STRINGS = {
     1: "&Exit",

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Strings.h"
+#include "shared/Strings.h"
 
 std::string Lower(const std::string& text) {
     std::string out = text;

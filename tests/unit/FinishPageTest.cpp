@@ -2,9 +2,9 @@
 // Done left as the only way on.
 #include <gtest/gtest.h>
 
-#include "BuildConfig.h"
 #include "FakeSystem.h"
-#include "app/Strings.h"
+#include "shared/BuildConfig.h"
+#include "shared/Strings.h"
 #include "wizard/FinishPage.h"
 #include "wizard/WizardRules.h"
 

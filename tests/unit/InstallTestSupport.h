@@ -5,7 +5,11 @@
 #include <string>
 
 #include "FakeSystem.h"
+#include "app/LogInstallReporter.h"
 #include "install/Payload.h"
+#include "install/RunInstall.h"
+#include "integration/RegistrationStage.h"
+#include "wizard/BoxInstallReporter.h"
 
 // Installs its own fake for as long as it lives, for tables that need a fresh system
 // per row.
@@ -16,6 +20,19 @@ struct ScopedFake {
     ScopedFake(const ScopedFake&) = delete;
     ScopedFake& operator=(const ScopedFake&) = delete;
 };
+
+// The engine with the reporter its caller gives it: the silent start-up's log when
+// the request is silent, else the wizard's message boxes.
+inline int RunInstallAsCaller(const InstallRequest& request) {
+    LogInstallReporter log;
+    BoxInstallReporter boxes;
+    return RunInstall(request, request.silent ? static_cast<InstallReporter&>(log) : boxes);
+}
+inline int RunRegistrationStageAsCaller(const InstallRequest& request) {
+    LogInstallReporter log;
+    BoxInstallReporter boxes;
+    return RunRegistrationStage(request, request.silent ? static_cast<InstallReporter&>(log) : boxes);
+}
 
 inline std::string PayloadBytes(const PayloadEntry& entry) {
     return "bytes of " + FakeSystem::ResourceKey(entry.type) + " " + std::to_string(entry.number) +

@@ -77,7 +77,7 @@ TEST(PlantedLink, WritesNothingThroughALinkAndLeavesTheOtherFolderAsItWas) {
          [] {
              InstallRequest request = SettingsRequest("");
              request.silent = 1;
-             EXPECT_EQ(RunInstall(request), 0);
+             EXPECT_EQ(RunInstallAsCaller(request), 0);
          },
          [](FakeSystem& fake) {
              EXPECT_TRUE(fake.FileExists("C:\\Pix\\Toolbars\\Large_48.png"));
@@ -147,7 +147,7 @@ TEST(PlantedLink, ProgramFolderOutsideProgramFilesGetsItsAccess) {
         InstallRequest request;
         std::snprintf(request.folder, sizeof request.folder, "%s", row.folder);
         request.silent = 1;
-        EXPECT_EQ(RunInstall(request), 1);
+        EXPECT_EQ(RunInstallAsCaller(request), 1);
         // The payload's subfolders take the access over from the program folder.
         EXPECT_EQ(fake.programDirectories, row.protectedLevels);
     }
@@ -160,7 +160,7 @@ TEST(PlantedLink, SettingsFolderIsNeverGivenProgramFilesAccess) {
     fake.environment["APPDATA"] = kAppData;
     InstallRequest request = SettingsRequest("%APPDATA%\\Pixmora");
     request.silent = 1;
-    EXPECT_EQ(RunInstall(request), 1);
+    EXPECT_EQ(RunInstallAsCaller(request), 1);
     EXPECT_EQ(fake.programDirectories, (std::vector<std::string>{"C:\\Pix"}));
     EXPECT_TRUE(fake.FolderExists("C:\\Users\\ann\\AppData\\Roaming\\Pixmora"));
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FakeSystem.h"
-#include "app/Strings.h"
+#include "shared/Strings.h"
 #include "wizard/AssocPage.h"
 #include "wizard/ReadyPage.h"
 #include "wizard/WelcomePage.h"

@@ -2,9 +2,10 @@
 #include <string>
 
 #include "FakeSystem.h"
-#include "app/Strings.h"
+#include "InstallTestSupport.h"
 #include "install/InstallRequest.h"
 #include "integration/RegistrationStage.h"
+#include "shared/Strings.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(RegistrationStageTest, QuestionAndItsAnswer) {
         f.version = {kPlatformNt, 5, 1};
         f.activeWindow = 0x4242;
         if (c.answer) f.messageBoxAnswers.push_back(c.answer);
-        EXPECT_EQ(RunRegistrationStage(XpRequestWithBmp(c.assocRequested, c.silent)), 1);
+        EXPECT_EQ(RunRegistrationStageAsCaller(XpRequestWithBmp(c.assocRequested, c.silent)), 1);
         ASSERT_EQ(f.messageBoxes.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(f.messageBoxes[0].owner, 0x4242u);
@@ -70,7 +71,7 @@ TEST_F(RegistrationStageTest, RequestFieldsReachTheRegistration) {
     r.assocAllUsers = 1;
     r.silent = 1;
     fake.version = {kPlatformNt, 5, 1};
-    RunRegistrationStage(r);
+    RunRegistrationStageAsCaller(r);
     EXPECT_EQ(fake.Value("HKLM\\SOFTWARE\\Classes\\Pixmora\\shell\\open\\command", "")->text,
               "\"D:\\Apps\\Pixmora\\pxmain32.exe\" \"%1\"");
     // allUsers: the common folders; desktop yes, thumbnails no.

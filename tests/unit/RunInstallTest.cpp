@@ -4,8 +4,8 @@
 #include <string>
 
 #include "InstallTestSupport.h"
-#include "app/Strings.h"
 #include "install/RunInstall.h"
+#include "shared/Strings.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(RunInstallTest, WritesEveryPayloadFileBelowTheNewFolder) {
-    EXPECT_EQ(RunInstall(Request("  C:\\Apps\\Pix  ")), 1);
+    EXPECT_EQ(RunInstallAsCaller(Request("  C:\\Apps\\Pix  ")), 1);
     for (const PayloadEntry& entry : kPayloadManifest) {
         const FakeFile* file = fake.File(PayloadTarget("C:\\Apps\\Pix\\", entry));
         ASSERT_NE(file, nullptr) << entry.fileName;
@@ -62,7 +62,7 @@ TEST_F(RunInstallTest, WritesEveryPayloadFileBelowTheNewFolder) {
 TEST_F(RunInstallTest, OverwritesFilesOfAnEarlierInstallReadOnlyIncluded) {
     fake.AddFile("C:\\Apps\\Pix\\px_about.txt", "old about", true);
     fake.AddFile("C:\\Apps\\Pix\\Plugins\\Movie.dll", "old movie", true);
-    EXPECT_EQ(RunInstall(Request("C:\\Apps\\Pix\\")), 1);
+    EXPECT_EQ(RunInstallAsCaller(Request("C:\\Apps\\Pix\\")), 1);
     EXPECT_EQ(fake.File("C:\\Apps\\Pix\\px_about.txt")->bytes, PayloadBytes(kPayloadManifest[3]));
     EXPECT_EQ(fake.File("C:\\Apps\\Pix\\Plugins\\Movie.dll")->bytes, PayloadBytes(kPayloadManifest[17]));
     EXPECT_FALSE(fake.File("C:\\Apps\\Pix\\px_about.txt")->readOnly);
@@ -100,7 +100,7 @@ TEST_F(RunInstallTest, FailuresAreShownOrLoggedAndStopTheRun) {
             SeedPayload(f);
             r.setUp(f);
             std::string name = std::string(r.name) + (silent ? " (silent)" : " (wizard)");
-            EXPECT_EQ(RunInstall(Request(r.folder, silent)), 0) << name;
+            EXPECT_EQ(RunInstallAsCaller(Request(r.folder, silent)), 0) << name;
             if (silent) {
                 EXPECT_TRUE(f.messageBoxes.empty()) << name;
                 ASSERT_TRUE(f.FileExists(kLog)) << name;
@@ -122,7 +122,7 @@ TEST_F(RunInstallTest, FailuresAreShownOrLoggedAndStopTheRun) {
 
 TEST_F(RunInstallTest, EveryRowIsTriedWhenOneFails) {
     fake.failingWrites.insert("C:\\Pix\\pxmain32.exe");
-    EXPECT_EQ(RunInstall(Request("C:\\Pix")), 0);
+    EXPECT_EQ(RunInstallAsCaller(Request("C:\\Pix")), 0);
     int present = 0;
     for (const PayloadEntry& entry : kPayloadManifest)
         present += fake.FileExists(PayloadTarget("C:\\Pix\\", entry));
@@ -135,7 +135,7 @@ TEST_F(RunInstallTest, PathsTooLongForABufferFailTheirRowsWithoutCutNames) {
     // reports them.
     std::string folder = "C:\\" + std::string(241, 'f') + "\\";
     ASSERT_EQ(folder.size(), 245u);
-    EXPECT_EQ(RunInstall(Request(folder, 1)), 0);
+    EXPECT_EQ(RunInstallAsCaller(Request(folder, 1)), 0);
     EXPECT_TRUE(fake.FileExists(folder + "pxmain32.exe"));
     EXPECT_TRUE(fake.FileExists(folder + "px_changes.txt"));     // 259 characters
     EXPECT_FALSE(fake.FileExists(folder + "pm_uninstall.exe"));  // would be 261
@@ -189,7 +189,7 @@ TEST_F(RunInstallTest, GlyphsPluginIsReplacedOnlyWhenItIsOurOlderOrStockBuild) {
             f.AddFile(glyphs, std::string(r.size, 'g'));
             f.File(glyphs)->version = r.version;
         }
-        EXPECT_EQ(RunInstall(Request("C:\\Apps\\Pix")), 1) << r.name;
+        EXPECT_EQ(RunInstallAsCaller(Request("C:\\Apps\\Pix")), 1) << r.name;
         EXPECT_EQ(f.File(glyphs)->bytes == shipped, r.replaced) << r.name;
         EXPECT_TRUE(f.messageBoxes.empty()) << r.name;
     }

@@ -4,7 +4,7 @@
 
 #include "InstallTestSupport.h"
 #include "app/SilentInstall.h"
-#include "app/Strings.h"
+#include "shared/Strings.h"
 
 namespace {
 

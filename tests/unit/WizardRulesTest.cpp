@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "BuildConfig.h"
 #include "FakeSystem.h"
+#include "shared/BuildConfig.h"
 #include "wizard/WizardRules.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The setup's application object: chooses between the silent install and the wizard
 // and keeps the outcome as the process's exit status.
 #include "app/SilentInstall.h"
-#include "app/win/RunWizard.h"
 #include "framework/Application.h"
 #include "system/SystemServices.h"
+#include "wizard/win/RunWizard.h"
 
 namespace {
 

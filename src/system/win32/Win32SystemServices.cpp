@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "shared/BoundedFormat.h"
 #include "system/win32/WindowsApi.h"
 
 static_assert(sizeof(OSVERSIONINFOA) == 148, "GetVersionExA expects the 148-byte record");
@@ -53,9 +54,7 @@ HMODULE LoadVersionLibrary() {
     char path[MAX_PATH];
     UINT length = ::GetSystemDirectoryA(path, sizeof path);
     if (length == 0 || length >= sizeof path) return nullptr;
-    if (std::snprintf(path + length, sizeof path - length, "\\version.dll") >=
-        static_cast<int>(sizeof path - length))
-        return nullptr;
+    if (!FormatBounded(path + length, sizeof path - length, "\\version.dll")) return nullptr;
     HMODULE module = ::LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module) return module;
     return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

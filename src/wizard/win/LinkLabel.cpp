@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/WindowText.h"
+#include "shared/BoundedFormat.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ void CLinkLabel::LoadLinkCursor() {
     const unsigned length = Sys().WindowsDirectory(windows, sizeof windows);
     if (length == 0 || length >= sizeof windows) return;
     char path[MAX_PATH];
-    const int written = std::snprintf(path, sizeof path, "%s\\winhlp32.exe", windows);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof path) return;
+    if (!FormatBounded(path, sizeof path, "%s\\winhlp32.exe", windows)) return;
     HMODULE module = ::LoadLibraryA(path);
     if (!module) return;
     if (HCURSOR cursor = ::LoadCursorA(module, MAKEINTRESOURCEA(kLinkCursorId))) {
@@ -112,10 +112,6 @@ void CLinkLabel::LoadLinkCursor() {
 int CLinkLabel::OpenAddress(const char* address, int showCommand) {
     const auto desktop = reinterpret_cast<WindowHandle>(::GetDesktopWindow());
     return static_cast<int>(OpenAddressWith(address ? address : "", showCommand, desktop, &RunCommand));
-}
-
-long CLinkLabel::ReadClassDefault(RegKey root, const char* subKey, char* out) {
-    return ::ReadClassDefault(root, subKey, out, kClassDefaultSize);
 }
 
 void CLinkLabel::DestroyWindow() {

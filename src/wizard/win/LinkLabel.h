@@ -28,9 +28,6 @@ public:
     void LoadLinkCursor();
     // A result above 32 means the address was opened.
     static int OpenAddress(const char* address, int showCommand);
-    // 0 and the default value of root\subKey in out (at least 260 bytes), else the
-    // error of opening the key (or of reading it; an empty value counts as missing).
-    static long ReadClassDefault(RegKey root, const char* subKey, char* out);
     // Kills the pointer poll, then destroys the window.
     void DestroyWindow() override;
 

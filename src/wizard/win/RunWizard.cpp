@@ -1,4 +1,4 @@
-#include "app/win/RunWizard.h"
+#include "wizard/win/RunWizard.h"
 
 #include "wizard/WizardRules.h"
 #include "wizard/win/WizPropertyPage.h"

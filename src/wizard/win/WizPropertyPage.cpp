@@ -1,12 +1,13 @@
 #include "wizard/win/WizPropertyPage.h"
 
 #include <cstring>
+#include <iterator>
 
-#include "BuildConfig.h"
-#include "app/Strings.h"
 #include "install/PathText.h"
-#include "install/RunInstall.h"
+#include "shared/BuildConfig.h"
+#include "shared/Strings.h"
 #include "wizard/AssocPage.h"
+#include "wizard/BoxInstallReporter.h"
 #include "wizard/FinishPage.h"
 #include "wizard/ReadyPage.h"
 #include "wizard/WelcomePage.h"
@@ -88,60 +89,95 @@ int CWizPropertyPage::NextEnabledPageId(bool forward) {
     return ::NextEnabledPageId(slots, count, ActiveIndex(), forward);
 }
 
+// --- The pages, one row each ---------------------------------------------------------
+
+void CWizPropertyPage::ExchangeWelcome(CWizPropertyPage& page, DataExchange* dx) {
+    CLinkLabel& link = page.m_pSheet->m_linkLicense;
+    DDX_Control(dx, kIdLicenseLink, link);
+    link.SetUnderlineMode(UNDERLINE_ALWAYS);
+    link.SetAddress(PIXMORA_LICENSE_URL);
+}
+
+void CWizPropertyPage::ActivateWelcome(CWizPropertyPage& page) {
+    WelcomeSteps steps(*page.m_pSheet, page.GetSafeHwnd());
+    ActivateWelcomePage(page.SheetHandle(), page.SelfHandle(), page.m_bFirstActivation, steps);
+}
+
+LRESULT CWizPropertyPage::NextFromWelcome(CWizPropertyPage& page) {
+    return CheckInstallFolder(page.SelfHandle(), page.SheetHandle()) ? kGoOnToNextPage : kStayOnPage;
+}
+
+void CWizPropertyPage::ActivateWhatsNew(CWizPropertyPage& page) {
+    ShowWhatsNewText(page.SelfHandle());
+}
+
+void CWizPropertyPage::ActivateAssociations(CWizPropertyPage& page) {
+    WindowHandle list = ToHandle(page.m_pSheet->m_hAssocList);
+    InitAssocList(page.SelfHandle(), &list);
+    page.m_pSheet->m_hAssocList = ToHwnd(list);
+}
+
+void CWizPropertyPage::ExchangeReady(CWizPropertyPage& page, DataExchange* dx) {
+    CColorLabel& notice = page.m_pSheet->m_labelInstalling;
+    DDX_Control(dx, kIdInstallingNotice, notice);
+    notice.SetTextColor(kNoticeColor, false);
+    notice.SetBold(true, true);
+    notice.SetFace("Arial", kNoticeHeight, true);
+}
+
+void CWizPropertyPage::ActivateReady(CWizPropertyPage& page) {
+    page.m_pSheet->ApplyTitleFont(page.GetDlgItem(kIdReadyHeading));
+    ActivateReadyPage(page.Windows());
+}
+
+LRESULT CWizPropertyPage::NextFromReady(CWizPropertyPage& page) {
+    InstallSteps steps(page.m_pSheet->GetSafeHwnd());
+    const int result = InstallFromReadyPage(page.Windows(), steps, &RunInstallWithBoxes);
+    if (result == kGoOnToNextPage) page.m_pSheet->NoteInstallSucceeded();
+    return result;
+}
+
+void CWizPropertyPage::ActivateFinish(CWizPropertyPage& page) {
+    page.m_pSheet->ApplyTitleFont(page.GetDlgItem(kIdFinishHeading));
+    ActivateFinishPage(page.SheetHandle(), page.SelfHandle());
+}
+
+// In page order (kPageWelcome ... kPageFinish).
+const CWizPropertyPage::PageRow CWizPropertyPage::kPageRows[] = {
+    {&ExchangeWelcome, &ActivateWelcome, &NextFromWelcome},
+    {nullptr, &ActivateWhatsNew, nullptr},
+    {nullptr, &ActivateAssociations, nullptr},
+    {&ExchangeReady, &ActivateReady, &NextFromReady},
+    {nullptr, &ActivateFinish, nullptr},
+};
+static_assert(std::size(CWizPropertyPage::kPageRows) == kPageCount, "one row per wizard page");
+
+// --- Handlers -------------------------------------------------------------------------
+
+const CWizPropertyPage::PageRow* CWizPropertyPage::ActiveRow() const {
+    const int index = ActiveIndex();
+    return index >= 0 && index < kPageCount ? &kPageRows[index] : nullptr;
+}
+
+WindowHandle CWizPropertyPage::SheetHandle() const {
+    return ToHandle(m_pSheet->GetSafeHwnd());
+}
+
+WindowHandle CWizPropertyPage::SelfHandle() const {
+    return ToHandle(GetSafeHwnd());
+}
+
 void CWizPropertyPage::DoDataExchange(DataExchange* dx) {
     PropertyPage::DoDataExchange(dx);
     if (!m_pSheet) return;
-    switch (ActiveIndex()) {
-        case kPageWelcome: {
-            CLinkLabel& link = m_pSheet->m_linkLicense;
-            DDX_Control(dx, kIdLicenseLink, link);
-            link.SetUnderlineMode(UNDERLINE_ALWAYS);
-            link.SetAddress(PIXMORA_LICENSE_URL);
-            break;
-        }
-        case kPageReady: {
-            CColorLabel& notice = m_pSheet->m_labelInstalling;
-            DDX_Control(dx, kIdInstallingNotice, notice);
-            notice.SetTextColor(kNoticeColor, false);
-            notice.SetBold(true, true);
-            notice.SetFace("Arial", kNoticeHeight, true);
-            break;
-        }
-        default:
-            break;
-    }
+    const PageRow* row = ActiveRow();
+    if (row && row->exchange) row->exchange(*this, dx);
 }
 
 BOOL CWizPropertyPage::OnSetActive() {
     if (m_pSheet) {
-        const WindowHandle sheet = ToHandle(m_pSheet->GetSafeHwnd());
-        const WindowHandle self = ToHandle(GetSafeHwnd());
-        switch (ActiveIndex()) {
-            case kPageWelcome: {
-                WelcomeSteps steps(*m_pSheet, GetSafeHwnd());
-                ActivateWelcomePage(sheet, self, m_bFirstActivation, steps);
-                break;
-            }
-            case kPageWhatsNew:
-                ShowWhatsNewText(self);
-                break;
-            case kPageAssociations: {
-                WindowHandle list = ToHandle(m_pSheet->m_hAssocList);
-                InitAssocList(self, &list);
-                m_pSheet->m_hAssocList = ToHwnd(list);
-                break;
-            }
-            case kPageReady:
-                m_pSheet->ApplyTitleFont(GetDlgItem(kIdReadyHeading));
-                ActivateReadyPage(Windows());
-                break;
-            case kPageFinish:
-                m_pSheet->ApplyTitleFont(GetDlgItem(kIdFinishHeading));
-                ActivateFinishPage(sheet, self);
-                break;
-            default:
-                break;
-        }
+        const PageRow* row = ActiveRow();
+        if (row) row->activate(*this);
     }
     return PropertyPage::OnSetActive();
 }
@@ -152,74 +188,42 @@ LRESULT CWizPropertyPage::OnWizardBack() {
 
 LRESULT CWizPropertyPage::OnWizardNext() {
     if (!m_pSheet) return kStayOnPage;
-    const WindowHandle sheet = ToHandle(m_pSheet->GetSafeHwnd());
-    ApplyButtonStates(sheet, WizardMoment::NextPressed);
-    switch (ActiveIndex()) {
-        case kPageWelcome:
-            if (!CheckInstallFolder(ToHandle(GetSafeHwnd()), sheet)) return kStayOnPage;
-            break;
-        case kPageReady: {
-            InstallSteps steps(m_pSheet->GetSafeHwnd());
-            const int result = InstallFromReadyPage(Windows(), steps, &RunInstall);
-            if (result != kGoOnToNextPage) return result;
-            m_pSheet->NoteInstallSucceeded();
-            break;
-        }
-        default:
-            break;
+    ApplyButtonStates(SheetHandle(), WizardMoment::NextPressed);
+    const PageRow* row = ActiveRow();
+    if (row && row->next) {
+        const LRESULT result = row->next(*this);
+        if (result != kGoOnToNextPage) return result;
     }
     return NextEnabledPageId(true);
 }
 
 bool CWizPropertyPage::OnButtonClicked(int controlId) {
+    const WindowHandle self = SelfHandle();
+    const WindowHandle list = m_pSheet ? ToHandle(m_pSheet->m_hAssocList) : 0;
     switch (controlId) {
         case kIdBrowseButton:
-            OnBrowse();
+            OnBrowse(self, ToHandle(::GetActiveWindow()), &BrowseForInstallFolder);
             return true;
         case kIdDesktopBox:
         case kIdThumbnailsBox:
         case kIdStartMenuBox:
-            OnShortcutBox();
+            OnShortcutBox(self);
             return true;
         case kIdUncheckAllButton:
-            OnUncheckAll();
+            OnUncheckAll(self);
             return true;
         case kIdSelectAllButton:
-            OnSelectAll();
+            if (m_pSheet) OnSelectAll(list);
             return true;
         case kIdSelectNoneButton:
-            OnSelectNone();
+            if (m_pSheet) OnSelectNone(list);
             return true;
         case kIdImagesOnlyButton:
-            OnImagesOnly();
+            if (m_pSheet) OnImagesOnly(list);
             return true;
         default:
             return false;
     }
-}
-
-void CWizPropertyPage::OnBrowse() {
-    ::OnBrowse(ToHandle(GetSafeHwnd()), ToHandle(::GetActiveWindow()), &BrowseForInstallFolder);
-}
-
-void CWizPropertyPage::OnShortcutBox() {
-    ::OnShortcutBox(ToHandle(GetSafeHwnd()));
-}
-
-void CWizPropertyPage::OnUncheckAll() {
-    ::OnUncheckAll(ToHandle(GetSafeHwnd()));
-}
-
-void CWizPropertyPage::OnSelectAll() {
-    if (m_pSheet) ::OnSelectAll(ToHandle(m_pSheet->m_hAssocList));
-}
-
-void CWizPropertyPage::OnSelectNone() {
-    if (m_pSheet) ::OnSelectNone(ToHandle(m_pSheet->m_hAssocList));
-}
-
-void CWizPropertyPage::OnImagesOnly() {
-    if (m_pSheet) ::OnImagesOnly(ToHandle(m_pSheet->m_hAssocList));
 }
 
 bool BrowseForInstallFolder(WindowHandle owner, char* path) {

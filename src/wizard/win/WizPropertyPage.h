@@ -1,5 +1,5 @@
-// The one page class behind all five wizard pages. Each handler asks the sheet for
-// the active page's index and does that page's work, which lives in the portable
+// The one page class behind all five wizard pages. Each handler looks up the active
+// page's row in kPageRows and does that page's work, which lives in the portable
 // page rules (WelcomePage.h, WhatsNewPage.h, AssocPage.h, ReadyPage.h,
 // FinishPage.h); this class only supplies window handles and the few steps that
 // need the window system itself.
@@ -34,14 +34,33 @@ public:
     bool m_bEnabled = true;
     CWizPropertySheet* m_pSheet = nullptr;
 
-private:
-    void OnBrowse();
-    void OnShortcutBox();
-    void OnUncheckAll();
-    void OnSelectAll();
-    void OnSelectNone();
-    void OnImagesOnly();
+    // What each page does, one row per page in page order: the controls it binds when
+    // they are exchanged, its work on every activation, and its check or work when
+    // Next is pressed (kGoOnToNextPage moves on; anything else is Next's result).
+    // exchange and next may be null. A new page is a row here, a dialog template
+    // and a rules file.
+    struct PageRow {
+        void (*exchange)(CWizPropertyPage& page, DataExchange* dx);
+        void (*activate)(CWizPropertyPage& page);
+        LRESULT (*next)(CWizPropertyPage& page);
+    };
+    static const PageRow kPageRows[];
 
+private:
+    static void ExchangeWelcome(CWizPropertyPage& page, DataExchange* dx);
+    static void ActivateWelcome(CWizPropertyPage& page);
+    static LRESULT NextFromWelcome(CWizPropertyPage& page);
+    static void ActivateWhatsNew(CWizPropertyPage& page);
+    static void ActivateAssociations(CWizPropertyPage& page);
+    static void ExchangeReady(CWizPropertyPage& page, DataExchange* dx);
+    static void ActivateReady(CWizPropertyPage& page);
+    static LRESULT NextFromReady(CWizPropertyPage& page);
+    static void ActivateFinish(CWizPropertyPage& page);
+
+    const PageRow* ActiveRow() const;
+    // Call only with a sheet.
+    WindowHandle SheetHandle() const;
+    WindowHandle SelfHandle() const;
     int ActiveIndex() const;
     WindowHandle PageHandle(int index) const;
     // The windows the Ready page reads from; call only with a sheet.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/Strings.h"
 #include "framework/PropertyPage.h"
+#include "shared/Strings.h"
 #include "system/SystemServices.h"
 #include "wizard/WizardRules.h"
 #include "wizard/win/WizPropertyPage.h"
