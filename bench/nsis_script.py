@@ -41,7 +41,10 @@ def read_assoc_table(path):
     """[(label, [(extension, suffix)], icon kind)] in table order."""
     with open(path) as f:
         text = f.read()
-    body = text[text.index("kAssocTable[kAssocRowCount] = {"):]
+    start = re.search(r"kAssocTable\[\w*\] = \{", text)
+    if not start:
+        raise SystemExit("no kAssocTable definition in %s" % path)
+    body = text[start.start():]
     row_re = re.compile(r'\{\s*"([^"]*)",\s*"[^"]*",\s*(\d+),\s*\{((?:\s*\{"[^"]*",\s*"[^"]*"\},?)+)\s*\},\s*(kIcon\w+)\s*\}')
     rows = []
     for match in row_re.finditer(body):
