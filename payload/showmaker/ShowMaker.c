@@ -5,30 +5,20 @@
 #include <string.h>
 #include <windows.h>
 
-#define kClassName "PixmoraShowMaker"
-#define kExitTimerId 1
+#include "StandInWindow.h"
 
+#define kClassName "PixmoraShowMaker"
+
+/* Its only message of its own: the text it shows. */
 static LRESULT CALLBACK ShowMakerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_PAINT: {
-            static const char kText[] = "ShowMaker turns a folder of pictures into a slide show.";
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            SetBkMode(dc, TRANSPARENT);
-            TextOutA(dc, 8, 8, kText, (int)strlen(kText));
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_TIMER:
-            KillTimer(window, kExitTimerId);
-            PostMessageA(window, WM_CLOSE, 0, 0);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcA(window, message, wParam, lParam);
-    }
+    static const char kText[] = "ShowMaker turns a folder of pictures into a slide show.";
+    if (message != WM_PAINT) return StandInWindowProc(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 8, 8, kText, (int)strlen(kText));
+    EndPaint(window, &paint);
+    return 0;
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
@@ -44,9 +34,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     HWND window = CreateWindowExA(0, kClassName, "Pixmora ShowMaker", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 480, 200, NULL, NULL, instance, NULL);
     if (!window) return 1;
-    const char* exitAfter = strstr(commandLine, "/exit-after=");
+    const char* exitAfter = strstr(commandLine, kExitAfterSwitch);
     if (exitAfter)
-        SetTimer(window, kExitTimerId, (UINT)strtoul(exitAfter + strlen("/exit-after="), NULL, 10), NULL);
+        SetTimer(window, kExitTimerId, (UINT)strtoul(exitAfter + strlen(kExitAfterSwitch), NULL, 10), NULL);
     ShowWindow(window, show);
     MSG message;
     while (GetMessageA(&message, NULL, 0, 0) > 0) {

@@ -12,14 +12,13 @@
 #include <string.h>
 #include <windows.h>
 
+#include "StandInWindow.h"
 #include "resource.h"
 #include "shared/SharedNames.h"
 
 #define kClassName PIXMORA_VIEWER_WINDOW_CLASS
 #define kThumbsSwitch "/thumbs"
-#define kExitAfterSwitch "/exit-after="
 #define kListId 100
-#define kExitTimerId 1
 
 struct ViewerState {
     char path[MAX_PATH];  /* file to show, or folder to list; may be empty */
@@ -162,17 +161,8 @@ static LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPA
             EndPaint(window, &paint);
             return 0;
         }
-        case WM_TIMER:
-            if (wParam == kExitTimerId) {
-                KillTimer(window, kExitTimerId);
-                PostMessageA(window, WM_CLOSE, 0, 0);
-            }
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return StandInWindowProc(window, message, wParam, lParam);
     }
 }
 

@@ -10,14 +10,16 @@
 #include "shared/SharedNames.h"
 #include "system/SystemServices.h"
 
-// The five pages in sheet order and the dialog templates they are built from.
+// The pages in sheet order and the dialog templates they are built from.
 constexpr int kPageCount = 5;
 constexpr int kPageWelcome = 0;
 constexpr int kPageWhatsNew = 1;
 constexpr int kPageAssociations = 2;
 constexpr int kPageReady = 3;
 constexpr int kPageFinish = 4;
-constexpr int kPageTemplateIds[kPageCount] = {101, 108, 104, 109, 110};
+constexpr int kPageTemplateIds[] = {101, 108, 104, 109, 110};
+static_assert(sizeof kPageTemplateIds / sizeof kPageTemplateIds[0] == kPageCount,
+              "one dialog template per wizard page");
 
 // Buttons of the wizard sheet.
 constexpr int kIdWizBack = 12323;

@@ -1,4 +1,4 @@
-// The one page class behind all five wizard pages. Each handler looks up the active
+// The one page class behind every wizard page. Each handler looks up the active
 // page's row in kPageRows and does that page's work, which lives in the portable
 // page rules (WelcomePage.h, WhatsNewPage.h, AssocPage.h, ReadyPage.h,
 // FinishPage.h); this class only supplies window handles and the few steps that
