@@ -4,6 +4,15 @@
 
 #include "system/SystemServices.h"
 
+bool EqualsIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
 void TrimSpaces(char* text) {
     std::size_t length = std::strlen(text);
     while (length > 0 && text[length - 1] == ' ') --length;

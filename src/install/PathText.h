@@ -5,6 +5,10 @@
 
 #include "install/InstallRequest.h"
 
+// Whether a and b are the same text with the letters A to Z taken as their lower case,
+// as the system compares file and folder names; other characters must be equal.
+bool EqualsIgnoringCase(const char* a, const char* b);
+
 // Removes spaces (only the space character) at both ends; an all-blank text becomes empty.
 void TrimSpaces(char* text);
 

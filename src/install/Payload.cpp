@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "install/InstallRequest.h"
+#include "install/PathText.h"
 
 int WritePayloadFile(const char* path, int number, ResourceType type) {
     ByteView bytes;
@@ -46,15 +47,6 @@ long long VersionTextToNumber(const char* versionText) {
     }
     return whole * 100 + hundredths;
 }
-
-namespace {
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-}  // namespace
 
 bool KeepExistingGlyphs(const char* path) {
     char versionText[kVersionTextSize];

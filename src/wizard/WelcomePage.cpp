@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "install/InstallFolders.h"
+#include "install/PathText.h"
 #include "shared/Strings.h"
 #include "wizard/StringBox.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 constexpr char kPixmoraFolder[] = "Pixmora\\";
 constexpr char kPixmoraTail[] = "\\pixmora\\";
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 bool AnyShortcutBoxChecked(WindowHandle page) {
     for (int id : {kIdDesktopBox, kIdThumbnailsBox, kIdStartMenuBox}) {

@@ -13,6 +13,25 @@ std::string Edited(void (*edit)(char*), const std::string& text) {
     return buffer;
 }
 
+TEST(PathText, EqualsIgnoringCase) {
+    struct Row {
+        const char* name;
+        const char* a;
+        const char* b;
+        bool equal;
+    } rows[] = {
+        {"letters of either case", "Orvel Dunmark", "oRVEL dUNMARK", true},
+        {"both empty", "", "", true},
+        {"one is a prefix of the other", "\\pixmora\\", "\\pixmora", false},
+        {"other characters must be equal", "A-B", "A_B", false},
+        {"letters beyond ASCII keep their case", "\xC4", "\xE4", false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(EqualsIgnoringCase(r.a, r.b), r.equal) << r.name;
+        EXPECT_EQ(EqualsIgnoringCase(r.b, r.a), r.equal) << r.name << " (swapped)";
+    }
+}
+
 TEST(PathText, TrimSpaces) {
     struct Row {
         const char* name;

@@ -4,5 +4,5 @@
 // Exit status of a wizard that was left before anything was installed.
 constexpr int kWizardLeft = 3;
 
-// Shows the five wizard pages modally and returns the exit status of the run.
+// Shows the wizard pages modally and returns the exit status of the run.
 int RunWizard();
