@@ -52,8 +52,13 @@ def read_assoc_table(path):
         if len(pairs) != int(match.group(2)):
             raise SystemExit("AssocTable row %s: count %s but %d extensions" % (match.group(1), match.group(2), len(pairs)))
         rows.append((match.group(1), pairs, match.group(4)))
-    if len(rows) != 68:
-        raise SystemExit("expected 68 association rows in %s, read %d" % (path, len(rows)))
+    # The row count is declared beside the request; a row this reader cannot parse
+    # would otherwise drop out of the comparison unnoticed.
+    request = os.path.join(os.path.dirname(path), "..", "install", "InstallRequest.h")
+    with open(request) as f:
+        expected = int(re.search(r"kAssocRowCount = (\d+);", f.read()).group(1))
+    if len(rows) != expected:
+        raise SystemExit("expected %d association rows in %s, read %d" % (expected, path, len(rows)))
     return rows
 
 
