@@ -13,7 +13,7 @@ struct ToolbarSkin {
 
 // User-default language ids (whole LANGIDs) for which the viewer is switched to Unicode.
 constexpr int kUnicodeLanguageCount = 37;
-extern const std::uint16_t kUnicodeLanguageIds[kUnicodeLanguageCount];
+extern const std::uint16_t kUnicodeLanguageIds[];
 
 // out (kPathBufferSize bytes) becomes text with every %NAME% reference replaced by the
 // variable's value; an undefined variable, an empty name ("%%") and a name too long

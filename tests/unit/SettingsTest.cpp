@@ -208,11 +208,11 @@ TEST_F(SettingsStageTest, UnicodeSwitchByLanguageAndPreviousValue) {
 }
 
 TEST(UnicodeLanguageIds, EachARealLanguageListedOnce) {
-    // The array has a fixed size: an entry too few leaves a zero at its end, which
-    // would count the neutral language 0 as one that needs Unicode; an entry listed
-    // twice leaves one language out.
+    // A zero would count the neutral language as one that needs Unicode; an entry
+    // listed twice leaves one language out.
     std::set<std::uint16_t> ids;
-    for (std::uint16_t id : kUnicodeLanguageIds) {
+    for (int i = 0; i < kUnicodeLanguageCount; ++i) {
+        std::uint16_t id = kUnicodeLanguageIds[i];
         EXPECT_NE(id, 0) << "an empty entry";
         EXPECT_TRUE(ids.insert(id).second) << "listed twice: " << std::hex << id;
     }
