@@ -30,7 +30,11 @@ list(APPEND PIXMORA_WIN_LINK_OPTIONS -Wl,--gc-sections)
 add_link_options(${PIXMORA_WIN_LINK_OPTIONS})
 # The runtime replacements that keep the library's exception and floating point
 # code out (src/runtime): the setup and the uninstaller link them.
-set(PIXMORA_WIN_RUNTIME_SOURCES ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c ${CMAKE_SOURCE_DIR}/src/runtime/Allocation.cpp)
+set(PIXMORA_WIN_RUNTIME_SOURCES ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c ${CMAKE_SOURCE_DIR}/src/runtime/Allocation.cpp
+    ${CMAKE_SOURCE_DIR}/src/runtime/PseudoReloc.c)
+# The linker refuses data read from a DLL without an import declaration, so that the
+# empty relocator of src/runtime/PseudoReloc.c never has work left to it.
+set(PIXMORA_WIN_RUNTIME_LINK_OPTIONS -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc)
 # No symbol table in what we ship: it is of no use on a user's machine and would
 # carry source file names into the binaries.
 set(PIXMORA_WIN_STRIP -s)
@@ -46,7 +50,8 @@ add_executable(pixmora-setup WIN32 ${PIXMORA_WIN_SOURCES} ${PIXMORA_WIN_RUNTIME_
                ${setup_version_rc})
 target_link_libraries(pixmora-setup PRIVATE pixmora_core shell32 ole32 uuid comctl32 gdi32 user32 advapi32)
 # The map tells where the bytes go (bench/sizes.py); it is not part of the program.
-target_link_options(pixmora-setup PRIVATE ${PIXMORA_WIN_STRIP} -Wl,-Map,${CMAKE_BINARY_DIR}/pixmora-setup.map)
+target_link_options(pixmora-setup PRIVATE ${PIXMORA_WIN_STRIP} ${PIXMORA_WIN_RUNTIME_LINK_OPTIONS}
+                    -Wl,-Map,${CMAKE_BINARY_DIR}/pixmora-setup.map)
 include(resources/Resources.cmake)
 
 add_subdirectory(tests/e2e/win)

@@ -7,7 +7,8 @@ configure_file(uninstall/pm_uninstall.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/rc
 add_executable(pm_uninstall WIN32
   uninstall/pm_uninstall.c uninstall/Text.c uninstall/Files.c uninstall/Shortcuts.c
   uninstall/Registry.c uninstall/HandOver.c uninstall/pm_uninstall.rc ${uninstall_rc}
-  ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c ${CMAKE_SOURCE_DIR}/src/shared/BoundedFormat.c)
+  ${CMAKE_SOURCE_DIR}/src/runtime/PrintFormat.c ${CMAKE_SOURCE_DIR}/src/runtime/PseudoReloc.c
+  ${CMAKE_SOURCE_DIR}/src/shared/BoundedFormat.c)
 # The icon is the viewer's own program icon.
 # The payload list and the names it shares with the setup come from src/shared.
 target_include_directories(pm_uninstall PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/uninstall
@@ -16,4 +17,5 @@ set_source_files_properties(uninstall/pm_uninstall.rc PROPERTIES OBJECT_DEPENDS
   ${CMAKE_CURRENT_BINARY_DIR}/rc/pm_uninstall.manifest)
 target_link_libraries(pm_uninstall PRIVATE shell32 ole32 uuid user32 advapi32)
 set_target_properties(pm_uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PX_FILES_DIR})
-target_link_options(pm_uninstall PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/pm_uninstall.map)
+target_link_options(pm_uninstall PRIVATE ${PIXMORA_WIN_RUNTIME_LINK_OPTIONS}
+                    -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/pm_uninstall.map)
