@@ -91,7 +91,21 @@ int RemoveFolderIfEmpty(const char* path) {
     return !FolderIsEmpty(path);
 }
 
+/* A file below the program folder, unless it is a link ("link ..."). */
+static void RemoveUnlinkedFile(const char* path, Leftovers* leftovers) {
+    if (IsLink(path))
+        AddText(leftovers, "link %s", path);
+    else if (!DeleteFileForGood(path))
+        AddText(leftovers, "file %s", path);
+}
+
+/* Besides the payload files, what a setup run that was stopped part-way may have
+ * left goes too: "~pxNN.new", "~pxNN.old" and "~pxNN.add" in the folder of payload
+ * file NN (counted from 1 in the list's order), "~px00.dir" in each folder that it
+ * made and "~px00.end" in the program folder. Only these fixed names are looked
+ * at, never what the files hold. */
 void RemovePayload(const Installation* installation, Leftovers* leftovers) {
+    static const char* const kStageNames[] = {"new", "old", "add", "dir", "end"};
     enum { kRows = sizeof kPayloadFiles / sizeof kPayloadFiles[0] };
     enum { kInFolder, kFirstInSubfolder, kThroughLink };
     char path[MAX_PATH];
@@ -114,9 +128,14 @@ void RemovePayload(const Installation* installation, Leftovers* leftovers) {
     }
     for (size_t i = 0; i < kRows; ++i) {
         const PayloadFile* file = &kPayloadFiles[i];
-        if (kind[i] == kThroughLink ||
-            (!file->subfolder[0] && lstrcmpiA(file->name, PIXMORA_UNINSTALLER_FILE) == 0))
-            continue;
+        if (kind[i] == kThroughLink) continue;
+        /* The two marks are tried in the folder of every row: that covers each folder. */
+        for (size_t k = 0; k < sizeof kStageNames / sizeof kStageNames[0]; ++k) {
+            if (FormatBounded(path, sizeof path, "%s%s%s~px%02d.%s", installation->folder, file->subfolder,
+                              file->subfolder[0] ? "\\" : "", k < 3 ? (int)i + 1 : 0, kStageNames[k]))
+                RemoveUnlinkedFile(path, leftovers);
+        }
+        if (!file->subfolder[0] && lstrcmpiA(file->name, PIXMORA_UNINSTALLER_FILE) == 0) continue;
         if (!PayloadFilePath(installation->folder, file, path, sizeof path)) {
             /* The folder is short enough to run from, so this cannot happen;
              * say so rather than guess at a cut path. */
@@ -124,10 +143,7 @@ void RemovePayload(const Installation* installation, Leftovers* leftovers) {
                     file->subfolder[0] ? "\\" : "", file->name);
             continue;
         }
-        if (IsLink(path))
-            AddText(leftovers, "link %s", path);
-        else if (!DeleteFileForGood(path))
-            AddText(leftovers, "file %s", path);
+        RemoveUnlinkedFile(path, leftovers);
     }
     for (size_t i = 0; i < kRows; ++i) {
         if (kind[i] != kFirstInSubfolder ||

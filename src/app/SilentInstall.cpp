@@ -8,6 +8,7 @@
 #include "app/InstallLog.h"
 #include "app/LogInstallReporter.h"
 #include "install/InstallFolders.h"
+#include "install/PayloadTransaction.h"
 #include "install/RunInstall.h"
 #include "shared/SharedNames.h"
 #include "shared/Strings.h"
@@ -112,6 +113,9 @@ int RunSilentInstall() {
         return kSilentViewerRunning;
     }
 
+    // A run that was stopped part-way (its process ended) must not leave the earlier
+    // installation half replaced, whatever this run goes on to do.
+    RecoverEarlierInstallFolder();
     InstallRequest request;
     request.silent = 1;
     if (!FindExistingInstallFolder(request.folder)) GetDefaultInstallFolder(request.folder);

@@ -44,7 +44,7 @@ bool CanEnterFolder(const char* folder) {
 
 }  // namespace
 
-int CreateFolderTree(char* text, FolderAccess access) {
+int CreateFolderTree(char* text, FolderAccess access, void (*onMade)(const char* level)) {
     if (text[0] == '\0') return 0;
     TrimSpaces(text);
     if (text[0] == '\0') return 0;
@@ -73,10 +73,9 @@ int CreateFolderTree(char* text, FolderAccess access) {
         }
         TrimSpaces(rebuilt);
         // An existing level or a bare drive simply fails.
-        if (access == FolderAccess::kProgramFiles)
-            Sys().MakeProgramDirectory(rebuilt);
-        else
-            Sys().MakeDirectory(rebuilt);
+        bool made = access == FolderAccess::kProgramFiles ? Sys().MakeProgramDirectory(rebuilt)
+                                                          : Sys().MakeDirectory(rebuilt);
+        if (made && onMade) onMade(rebuilt);
         AppendBackslash(rebuilt);
         length = std::strlen(rebuilt);
     }
@@ -94,22 +93,4 @@ bool IsLinkAt(const char* path) {
     bool driveRoot = length == 3 && bare[1] == ':';
     if (length > 1 && bare[length - 1] == '\\' && !driveRoot) bare[length - 1] = '\0';
     return Sys().GetPathKind(bare) == PathKind::kLink;
-}
-
-bool HasLinkBelow(const char* folder, const char* relative) {
-    char path[kPathBufferSize];
-    std::size_t folderLength = std::strlen(folder);
-    std::size_t length = folderLength + std::strlen(relative);
-    if (length >= sizeof path) return true;
-    std::memcpy(path, folder, folderLength);
-    std::memcpy(path + folderLength, relative, length - folderLength + 1);
-    // Top down, each level cut off at its backslash in turn.
-    for (std::size_t i = folderLength; i < length; ++i) {
-        if (path[i] != '\\') continue;
-        path[i] = '\0';
-        bool link = IsLinkAt(path);
-        path[i] = '\\';
-        if (link) return true;
-    }
-    return IsLinkAt(path);
 }

@@ -26,7 +26,10 @@ enum class FolderAccess {
 // normalised form: trimmed, blanks in front of each backslash dropped, one trailing
 // backslash. A leading "\\" (network share) is kept. Returns 1 when the folder exists
 // afterwards and can be entered, else 0. The current directory is the same afterwards.
-int CreateFolderTree(char* text, FolderAccess access = FolderAccess::kInherited);
+// onMade, when given, is called with each level's path (no trailing backslash) right
+// after it was made, before the next one, whatever the result.
+int CreateFolderTree(char* text, FolderAccess access = FolderAccess::kInherited,
+                     void (*onMade)(const char* level) = nullptr);
 
 // Both programs run elevated, while some folders they work in can be changed by any
 // user: a program folder outside Program Files, the user's application data, the
@@ -37,7 +40,3 @@ int CreateFolderTree(char* text, FolderAccess access = FolderAccess::kInherited)
 // part of the question. A path too long for a path buffer counts as a link: it cannot
 // be looked at.
 bool IsLinkAt(const char* path);
-
-// Whether any level of relative ("Html\\thumbpage.html") below folder (which ends with
-// a backslash) is a link. The folder itself is the user's choice and is not looked at.
-bool HasLinkBelow(const char* folder, const char* relative);

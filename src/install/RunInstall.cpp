@@ -6,6 +6,7 @@
 #include "install/InstallFolders.h"
 #include "install/PathText.h"
 #include "install/Payload.h"
+#include "install/PayloadTransaction.h"
 #include "install/Settings.h"
 #include "integration/RegistrationStage.h"
 #include "shared/BoundedFormat.h"
@@ -14,46 +15,38 @@
 
 namespace {
 
-// out = folder + name (+ "\" + fileName). False when the path would not fit in a path
-// buffer; such a row is not written and counts as failed, so the count check reports
-// it with the usual message instead of a file appearing under a cut name.
-bool ComposePath(char* out, const char* folder, const char* name, const char* fileName) {
-    return fileName ? FormatBounded(out, kPathBufferSize, "%s%s\\%s", folder, name, fileName)
-                    : FormatBounded(out, kPathBufferSize, "%s%s", folder, name);
+// Whether one row can be installed, and its bytes written under their temporary name.
+// A row fails here when a path of it would not fit (such a row is refused rather than
+// written under a cut name), a link stands at one of its names or levels, its target
+// is a folder, or its bytes could not all be written; later, a row fails only when it
+// cannot be put in place.
+bool StagePayloadRow(CPayloadTransaction& stage, const char* folder, int index) {
+    const PayloadEntry& entry = kPayloadManifest[index];
+    PayloadRowPaths row;
+    // A link below the program folder (a subfolder, or the file itself) would take the
+    // file into someone else's folder, or over someone else's file.
+    if (!ComposePayloadRowPaths(folder, index, &row) || IsLinkAt(row.target)) return false;
+    // A Glyphs.dll that is newer or not ours is someone's deliberate choice: it stays
+    // untouched and counts as installed.
+    if (entry.subfolder && std::strcmp(entry.fileName, kGlyphsFileName) == 0 &&
+        KeepExistingGlyphs(row.target))
+        return true;
+    return stage.StageRow(index);
 }
 
-int WriteManifest(const char* folder) {
-    int written = 0;
+// Stages the rows in manifest order and stops at the first that fails: nothing it
+// would write could stay. Each subfolder is made once, right before its first row.
+bool StageManifest(CPayloadTransaction& stage, const char* folder) {
     const char* lastSubfolder = nullptr;
-    for (const PayloadEntry& entry : kPayloadManifest) {
-        char target[kPathBufferSize];
-        bool fits;
-        if (entry.subfolder) {
-            if (!lastSubfolder || std::strcmp(lastSubfolder, entry.subfolder) != 0) {
-                // Made once, right before its first row; a level that cannot be made
-                // shows as failed rows.
-                char subfolder[kPathBufferSize];
-                if (ComposePath(subfolder, folder, entry.subfolder, nullptr)) CreateFolderTree(subfolder);
-                lastSubfolder = entry.subfolder;
-            }
-            fits = ComposePath(target, folder, entry.subfolder, entry.fileName);
-        } else {
-            fits = ComposePath(target, folder, entry.fileName, nullptr);
+    for (int index = 0; index < kPayloadFileCount; ++index) {
+        const PayloadEntry& entry = kPayloadManifest[index];
+        if (entry.subfolder && (!lastSubfolder || std::strcmp(lastSubfolder, entry.subfolder) != 0)) {
+            stage.MakeSubfolder(entry.subfolder);
+            lastSubfolder = entry.subfolder;
         }
-        if (!fits) continue;
-        // A link below the program folder would take the file into someone else's
-        // folder, or over someone else's file: such a row counts as failed.
-        if (HasLinkBelow(folder, target + std::strlen(folder))) continue;
-        // A Glyphs.dll that is newer or not ours is someone's deliberate choice: it stays
-        // and counts as installed.
-        if (entry.subfolder && std::strcmp(entry.fileName, kGlyphsFileName) == 0 &&
-            KeepExistingGlyphs(target)) {
-            ++written;
-            continue;
-        }
-        written += WritePayloadFile(target, entry.number, entry.type);
+        if (!StagePayloadRow(stage, folder, index)) return false;
     }
-    return written;
+    return true;
 }
 
 }  // namespace
@@ -69,10 +62,16 @@ int RunInstall(const InstallRequest& request, InstallReporter& reporter) {
         // the programs that the next elevated run uses.
         FolderAccess access =
             IsBelowProgramFiles(folder) ? FolderAccess::kInherited : FolderAccess::kProgramFiles;
-        if (!CreateFolderTree(folder, access))
+        // Each failure is reported once the folder is back as it was.
+        CPayloadTransaction stage;
+        if (!stage.Begin(folder, access)) {
             failure = IDS_CANT_CREATE_FOLDER;
-        else if (WriteManifest(folder) != kPayloadFileCount)
+        } else if (!StageManifest(stage, folder)) {
+            stage.RollBack();
             failure = IDS_CANT_INSTALL_ALL;
+        } else if (!stage.Commit()) {
+            failure = IDS_CANT_INSTALL_ALL;
+        }
     }
     if (failure != 0) {
         reporter.ReportFailure(failure, folder);

@@ -6,6 +6,7 @@
 #include "install/InstallRequest.h"
 
 // 1 when the run got through to its end; 0 when it stopped because the folder was
-// empty or could not be made, or fewer than all payload files were written. The
-// failure has then been given to the reporter. Nothing done before a failure is undone.
+// empty or could not be made, or not every payload file could be installed. The
+// program folder is then as it was before the run (a run that was stopped part-way
+// before this one is undone first), and the failure has been given to the reporter.
 [[nodiscard]] int RunInstall(const InstallRequest& request, InstallReporter& reporter);

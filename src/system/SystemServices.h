@@ -28,6 +28,14 @@ constexpr long kErrorFileNotFound = 2;
 constexpr long kErrorAccessDenied = 5;
 constexpr long kErrorMoreData = 234;
 
+// File attributes as GetFileAttributesA reports them.
+constexpr std::uint32_t kFileAttributeReadOnly = 0x01;
+constexpr std::uint32_t kFileAttributeHidden = 0x02;
+constexpr std::uint32_t kFileAttributeSystem = 0x04;
+constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+constexpr std::uint32_t kFileAttributeArchive = 0x20;
+constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+
 // Platform ids reported by GetVersionExA.
 constexpr int kPlatformWin32s = 0;
 constexpr int kPlatformWindows = 1;  // the 9x family
@@ -160,8 +168,18 @@ public:
     [[nodiscard]] virtual bool WriteWholeFile(const char* path, const void* data, std::size_t size) = 0;
     // Size in bytes, or -1 when the file cannot be opened.
     [[nodiscard]] virtual long long GetFileSize(const char* path) = 0;
-    // C runtime remove(); failures ignored by callers.
+    // C runtime remove(); false when the file is still there (a read-only mark
+    // stops it).
     virtual bool RemoveFile(const char* path) = 0;
+    // GetFileAttributesA: kInvalidFileAttributes when nothing is there or the path
+    // cannot be asked about.
+    [[nodiscard]] virtual std::uint32_t QueryFileAttributes(const char* path) = 0;
+    // Gives a file a new name in the same folder; fails when a file or folder of the
+    // new name exists, and then nothing changed. The file keeps its bytes and its
+    // attributes.
+    virtual bool RenameFile(const char* from, const char* to) = 0;
+    // RemoveDirectoryA: only an empty folder goes.
+    virtual bool RemoveFolder(const char* path) = 0;
     // Opens path in append text mode, writes text (line feeds become CR LF on
     // Windows) and closes it. False when the file cannot be opened or is a link.
     virtual bool AppendTextFile(const char* path, const char* text) = 0;

@@ -1,6 +1,7 @@
 """Faults around the silent install under Wine: a destination that is a file, places
 the setup may not write to (the current folder that takes the log, files and folders
 of an earlier install), and a drive that fills up while the payload is written.
+Each failure leaves the program folder as it was.
 
 Wine runs as root here, and root writes through permission bits. So the cases that
 need a real denial drop the capability to override them (CAP_DAC_OVERRIDE and
@@ -18,6 +19,7 @@ import unittest
 
 import harness
 from test_payload import PAYLOAD_MANIFEST
+from test_payload_rollback import folder_state
 from test_silent_install import (FAILED, INSTALLED, STRING_7, STRING_10, STRING_11, VIEWER_RUNNING,
                                  SilentInstallCase, crlf)
 
@@ -92,7 +94,7 @@ class WriteProtectionTest(SilentInstallCase):
                 self.assertEqual(run.status, status)
                 self.assertEqual(os.listdir(self.wine.unix_path(r"C:\ro")), [])
         self.assert_payload_in(r"C:\Pix")
-        self.assertEqual(len(self.wine.files_under(r"C:\Seven")), 30)  # 29 files and the blocker
+        self.assertEqual(self.wine.files_under(r"C:\Seven"), [r"px_about.txt\blocker"])
         self.assertFalse(self.wine.exists(r"C:\Blocked"))
         # The same failure from a folder that takes the log gets its entry.
         run = self.wine.run_setup(r"/silent /folder=C:\Seven", cwd=r"C:\rw")
@@ -119,8 +121,9 @@ class WriteProtectionTest(SilentInstallCase):
         run = self.wine.run_setup(r"/silent /folder=C:\Pix /group=1")
         self.assertEqual(run.status, FAILED)
         self.assertEqual(entries(self.wine, r"C:\work"), [crlf("C:\\Pix\\: " + STRING_7)])
-        outside = [name for name, _, _ in PAYLOAD_MANIFEST if not name.startswith("Plugins\\")]
-        self.assertEqual(self.wine.files_under(r"C:\Pix"), sorted(outside, key=str.lower))
+        # The files that could be written outside it are taken back too.
+        self.assertEqual(self.wine.files_under(r"C:\Pix"), [])
+        self.assertEqual(os.listdir(self.wine.unix_path(r"C:\Pix")), ["Plugins"])
         self.assertFalse(self.wine.exists(self.wine.user_folder(harness.USER_PROGRAMS) + r"\Pixmora"))
 
 
@@ -157,26 +160,22 @@ class FullDriveTest(SilentInstallCase):
         subprocess.run(["umount", "-l", self.mount_point], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def test_drive_that_fills_up_during_the_payload(self):
-        run = self.wine.run_setup(r"/silent /folder=F:\Pix /group=1 /desktop=1 /assoc=1")
-        self.assertEqual(run.status, FAILED)
-        self.assertEqual(entries(self.wine, r"C:\work"), [crlf("F:\\Pix\\: " + STRING_7)])
-        # In manifest order: every file written before the drive filled is whole; the
-        # one that met the full drive and every later one are missing or cut short.
-        whole = 0
-        for row, (name, _, _) in enumerate(PAYLOAD_MANIFEST):
-            with open(harness.Config.payload_file(name), "rb") as f:
-                expected = f.read()
-            path = "F:\\Pix\\" + name
-            written = self.wine.read_bytes(path) if self.wine.exists(path) else None
-            if written == expected:
-                self.assertEqual(row, whole, "%s is whole after a file that was not" % name)
-                whole += 1
-            elif written is not None:
-                self.assertLess(len(written), len(expected), name)
-        self.assertGreaterEqual(whole, 1, "nothing was written")
-        self.assertLess(whole, len(PAYLOAD_MANIFEST))
-        # Nothing after the payload stage: no settings file, shortcut or registration.
-        self.assertFalse(self.wine.exists(r"F:\Pix\pxmain32.ini"))
+        # The drive is left as it was: nothing of a fresh install, and an earlier
+        # installation's files (older, smaller versions, one read-only) unchanged.
+        rows = [("fresh folder", False), ("earlier installation", True)]
+        for index, (name, earlier) in enumerate(rows):
+            with self.subTest(name):
+                if earlier:
+                    for file_name, _, _ in PAYLOAD_MANIFEST:
+                        self.wine.write_file("F:\\Pix\\" + file_name, b"older " + file_name.encode())
+                    self.wine.wine("cmd", "/c", "attrib", "+r", r"F:\Pix\px_about.txt", check=True, label="attrib")
+                before = folder_state(self.wine, "F:\\")
+                cwd = r"C:\run%d" % index
+                run = self.wine.run_setup(r"/silent /folder=F:\Pix /group=1 /desktop=1 /assoc=1", cwd=cwd)
+                self.assertEqual(run.status, FAILED)
+                self.assertEqual(entries(self.wine, cwd), [crlf("F:\\Pix\\: " + STRING_7)])
+                self.assertEqual(folder_state(self.wine, "F:\\"), before)
+        # Nothing after the payload stage: no shortcut or registration.
         self.assertFalse(self.wine.exists(self.wine.user_folder(harness.USER_PROGRAMS) + r"\Pixmora"))
         desktop = self.wine.user_folder(harness.USER_DESKTOP)
         self.assertEqual([f for f in self.wine.files_under(desktop) if f.endswith(".lnk")], [])

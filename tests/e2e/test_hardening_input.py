@@ -89,8 +89,7 @@ class CommandLineTest(SilentInstallCase):
                 if payload:
                     self.assert_payload_in(folder)
                 elif folder:
-                    self.assertTrue(self.wine.exists(folder))
-                    self.assertEqual(self.wine.files_under(folder), [])
+                    self.assertFalse(self.wine.exists(folder), "the folder the failed run made is still there")
                 if status == FAILED:
                     self.assertFalse(self.wine.exists(harness.PROGRAM_FILES + r"\Pixmora"))
 
@@ -98,7 +97,8 @@ class CommandLineTest(SilentInstallCase):
 class FolderLengthTest(SilentInstallCase):
     def test_folder_option_of_258_to_300_characters_is_cut_to_252(self):
         # The value is cut at 260 minus the option's name; a folder that long leaves no
-        # room for any payload path, so nothing is written and the run says so.
+        # room for any payload path, so nothing is written, the run says so, and the
+        # folder it made is gone again.
         for length in (258, 259, 260, 300):
             with self.subTest(length=length):
                 folder = folder_of(length, r"C:\F%d" % length)
@@ -107,8 +107,7 @@ class FolderLengthTest(SilentInstallCase):
                 self.assertEqual(run.status, FAILED)
                 cut = folder[:FOLDER_VALUE_LENGTH]
                 self.assert_one_entry(cwd, cut + "\\: " + STRING_7)
-                self.assertTrue(self.wine.exists(cut))
-                self.assertEqual(self.wine.files_under(r"C:\F%d" % length), [])
+                self.assertFalse(self.wine.exists(r"C:\F%d" % length))
         self.assertFalse(self.wine.registry().has_key(r"HKCR\Pixmora"))
 
     def test_program_files_folder_of_258_to_300_characters(self):
@@ -162,12 +161,10 @@ class FolderLengthTest(SilentInstallCase):
                 self.assertEqual(run.status, FAILED)
                 self.assert_one_entry(cwd, folder + "\\: " + STRING_7)
                 self.assertEqual(len(fitting), 26)
-                # Exactly the files that fit, whole; nothing under a cut name, and no
-                # settings file, since the run stopped at the count check.
-                self.assertEqual(written, sorted(fitting, key=str.lower))
-                for name in fitting:
-                    with open(harness.Config.payload_file(name), "rb") as f:
-                        self.assertEqual(self.wine.read_bytes(folder + "\\" + name), f.read(), name)
+                # Nothing under a cut name, and nothing of the files that did fit: the
+                # failed run took back what it wrote, and the folder it made.
+                self.assertEqual(written, [])
+                self.assertFalse(self.wine.exists(folder))
 
 
 class SettingsFolderValueTest(SilentInstallCase):

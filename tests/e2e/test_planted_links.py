@@ -18,6 +18,7 @@ import shutil
 import sys
 
 import harness
+from test_payload_rollback import folder_state
 from test_uninstall_wine import uninstall
 
 OTHER = r"C:\Other"
@@ -77,7 +78,9 @@ def other_folder(wine):
     """The folder that a planted link points into, with files named like the setup's."""
     wine.write_file(OTHER + r"\precious.txt", b"someone's precious bytes\r\n")
     wine.write_file(OTHER + r"\pxmain32.ini", b"[Mine]\r\nKeep=1\r\n")
-    for name in ("Movie.dll", "Filters.dll", "Glyphs.dll", "thumbpage.html"):
+    # Named like payload files, and like backups that a setup ended part-way leaves
+    # (of Plugins\Movie.dll and Html\thumbpage.html).
+    for name in ("Movie.dll", "Filters.dll", "Glyphs.dll", "thumbpage.html", "~px18.old", "~px28.old"):
         wine.write_file(OTHER + "\\" + name, b"not a plug-in: " + name.encode())
     wine.write_file(OTHER + r"\notes.txt", b"notes")
 
@@ -99,10 +102,13 @@ class SetupLinkTest(harness.WineTestCase):
          (PIX + r"\pxmain32.ini", OTHER + r"\precious.txt", r"/silent /folder=C:\Pix", 0)),
         ("settings_folder", FOLDER_KINDS,
          (APPDATA + r"\Pixmora", OTHER, r"/silent /folder=C:\Pix /ini=%APPDATA%\Pixmora", 0)),
-        # After an install to C:\Pix, the next install into the same folder.
+        # After an install to C:\Pix, the next install into the same folder: it fails,
+        # and the program folder is left as it was.
         ("payload_folder", FOLDER_KINDS, (PIX + r"\Html", OTHER, r"/silent /folder=C:\Pix", 1, True)),
         ("payload_file", FILE_KINDS,
          (PIX + r"\px_about.txt", OTHER + r"\precious.txt", r"/silent /folder=C:\Pix", 1, True)),
+        ("payload_backup_name", FILE_KINDS,
+         (PIX + r"\~px03.old", OTHER + r"\precious.txt", r"/silent /folder=C:\Pix", 1, True)),
         ("settings_file_in_the_settings_folder", FILE_KINDS,
          (APPDATA + r"\Pixmora\pxmain32.ini", OTHER + r"\pxmain32.ini",
           r"/silent /folder=C:\Pix /ini=%APPDATA%\Pixmora", 0)),
@@ -116,9 +122,12 @@ class SetupLinkTest(harness.WineTestCase):
         if not plant(self.wine, kind, link, target):
             return
         before = tree(self.wine, OTHER)
+        program_folder = folder_state(self.wine, PIX) if install_first else None
         self.assertEqual(self.wine.run_setup(args).status, status)
         self.assertEqual(tree(self.wine, OTHER), before)
         self.assertTrue(is_link(self.wine, link))
+        if install_first:
+            self.assertEqual(folder_state(self.wine, PIX), program_folder)
 
 
 class ProgramFolderAccessTest(harness.WineTestCase):
@@ -148,6 +157,8 @@ class UninstallLinkTest(harness.WineTestCase):
     rows = kind_rows([
         ("plugins_folder", FOLDER_KINDS, (PIX + r"\Plugins", OTHER)),
         ("payload_file", FILE_KINDS, (PIX + r"\px_about.txt", OTHER + r"\precious.txt")),
+        # Named as a backup that a setup ended part-way leaves.
+        ("payload_backup_name", FILE_KINDS, (PIX + r"\~px03.old", OTHER + r"\precious.txt")),
     ])
 
     def check_row(self, kind, link, target):

@@ -118,10 +118,9 @@ class RefusalsTest(SilentInstallCase):
                 run = self.wine.run_setup(args, cwd=cwd)
                 self.assertEqual(run.status, FAILED)
                 self.assert_one_entry(cwd, text)
-        # The failing row did not stop the others: 29 payload files are there.
-        written = [f for f in self.wine.files_under(r"C:\Seven") if f.lower() != r"px_about.txt\blocker"]
-        self.assertEqual(len(written), 29, written)
-        self.assertFalse(self.wine.exists(r"C:\Seven\pxmain32.ini"), "the run went on after the failure")
+        # The failed run took back what it wrote: only the blocker is there, and no
+        # settings file, since the run stopped.
+        self.assertEqual(self.wine.files_under(r"C:\Seven"), [r"px_about.txt\blocker"])
 
     def test_log_is_appended_to(self):
         self.wine.write_file(r"C:\work\Pixmora_Install.log", b"earlier run\r\n" + harness.LOG_SEPARATOR)

@@ -214,6 +214,19 @@ class RefusalAndFailureTest(harness.WineTestCase):
         self.assertTrue(os.path.isdir(about))
 
 
+    def test_files_of_a_setup_run_that_was_ended_go_too(self):
+        # What a setup ended part-way leaves beside the payload, read-only backup included.
+        install(self, self.wine, "/silent")
+        leftovers = [r"~px01.new", r"Plugins\~px18.old", r"Html\~px30.add", r"~px00.end", r"Toolbars\~px00.dir"]
+        for name in leftovers:
+            self.wine.write_file(INSTALL_DIR + "\\" + name, b"left by an ended run")
+        os.chmod(self.wine.unix_path(INSTALL_DIR + r"\Plugins\~px18.old"), 0o444)
+        self.assertEqual(uninstall(self.wine), 0)
+        self.assertEqual(self.wine.log_entries(), [])
+        self.assertEqual(self.wine.files_under(INSTALL_DIR), ["pxmain32.ini"])
+        self.assertEqual(os.listdir(self.wine.unix_path(INSTALL_DIR)), ["pxmain32.ini"])
+
+
 if __name__ == "__main__":
     import unittest
     unittest.main()

@@ -280,8 +280,27 @@ std::vector<std::string> FakeSystem::FilesUnder(const std::string& folder) const
     return out;
 }
 
+std::vector<std::string> FakeSystem::FoldersUnder(const std::string& folder) const {
+    std::string prefix = Lower(Resolve(folder)) + "\\";
+    std::vector<std::string> out;
+    for (const std::string& path : folders_)
+        if (Lower(path).rfind(prefix, 0) == 0) out.push_back(path);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool FakeSystem::Killed() {
+    if (!changesBeforeKill) return false;
+    if (*changesBeforeKill > 0) {
+        --*changesBeforeKill;
+        return false;
+    }
+    changesBeforeKill = -1;  // dead from here on
+    return true;
+}
+
 bool FakeSystem::Writable(const std::string& path, std::size_t size) const {
-    if (failingWrites.count(Resolve(path))) return false;
+    if (failingWrites.count(Resolve(path)) || heldFiles.count(Resolve(path))) return false;
     if (!FolderExists(ParentFolder(path)) || folders_.count(Resolve(path))) return false;
     const FakeFile* existing = File(path);
     if (existing && existing->readOnly) return false;
@@ -301,7 +320,7 @@ bool FakeSystem::ChangeDirectory(const char* path) {
 }
 
 bool FakeSystem::MakeDirectory(const char* path) {
-    if (!path || !*path) return false;
+    if (!path || !*path || Killed()) return false;
     if (links_.count(LinkKey(path))) return false;  // the name is taken, even by a dangling link
     std::string p = Resolve(path);
     if (p.size() <= 2 || FolderExists(p) || FileExists(p)) return false;
@@ -327,12 +346,22 @@ PathKind FakeSystem::GetPathKind(const char* path) {
 
 bool FakeSystem::SetFileAttributesArchive(const char* path) {
     FakeFile* f = File(path);
-    if (!f) return false;
-    f->readOnly = false;
+    if (!f || Killed()) return false;
+    f->readOnly = f->hidden = f->system = false;
     return true;
 }
 
 bool FakeSystem::WriteWholeFile(const char* path, const void* data, std::size_t size) {
+    writtenFiles.push_back(path);
+    bool dyingNow = changesBeforeKill == 0;
+    if (Killed()) {
+        if (dyingNow && Writable(path, size)) {  // ended in the middle of this write
+            FakeFile& f = files_[Resolve(path)];
+            f.bytes.assign(static_cast<const char*>(data), size / 2);
+            f.version.reset();
+        }
+        return false;
+    }
     if (!Writable(path, size)) {
         // A full disk still leaves the truncated file behind.
         if (diskSpace && FolderExists(ParentFolder(path)) && !failingWrites.count(Resolve(path))) {
@@ -356,11 +385,44 @@ long long FakeSystem::GetFileSize(const char* path) {
 
 bool FakeSystem::RemoveFile(const char* path) {
     removedFiles.push_back(path);
-    if (links_.erase(LinkKey(path)) > 0) return true;  // the link goes, not what it names
+    std::string key = LinkKey(path);
+    if (links_.count(key)) return !Killed() && links_.erase(key) > 0;  // the link goes, not what it names
+    const FakeFile* f = File(path);
+    if (!f || f->readOnly || heldFiles.count(Resolve(path)) || Killed()) return false;
     return files_.erase(Resolve(path)) > 0;
 }
 
+std::uint32_t FakeSystem::QueryFileAttributes(const char* path) {
+    if (!path || !*path) return kInvalidFileAttributes;
+    if (const FakeFile* f = File(path))
+        return kFileAttributeArchive | (f->readOnly ? kFileAttributeReadOnly : 0) |
+               (f->hidden ? kFileAttributeHidden : 0) | (f->system ? kFileAttributeSystem : 0);
+    return FolderExists(path) ? kFileAttributeDirectory : kInvalidFileAttributes;
+}
+
+bool FakeSystem::RenameFile(const char* from, const char* to) {
+    std::string source = Resolve(from), target = Resolve(to);
+    if (!files_.count(source) || files_.count(target) || folders_.count(target)) return false;
+    if (ParentFolder(source) != ParentFolder(target) || heldFiles.count(source) ||
+        failingRenames.count(source) || failingRenames.count(target) || Killed())
+        return false;
+    auto node = files_.extract(source);
+    node.key() = target;
+    files_.insert(std::move(node));
+    return true;
+}
+
+bool FakeSystem::RemoveFolder(const char* path) {
+    std::string p = Resolve(path);
+    if (!folders_.count(p) || drives_.count(p) || !FilesUnder(p).empty() || !FoldersUnder(p).empty() ||
+        Killed())
+        return false;
+    folders_.erase(p);
+    return true;
+}
+
 bool FakeSystem::AppendTextFile(const char* path, const char* text) {
+    if (Killed()) return false;
     std::string parent = ParentFolder(path);
     if (!FolderExists(parent) || readOnlyFolders.count(parent) || failingWrites.count(Resolve(path))) return false;
     FakeFile& f = files_[Resolve(path)];

@@ -70,6 +70,8 @@ struct ShellExecuteRecord {
 struct FakeFile {
     std::string bytes;
     bool readOnly = false;
+    bool hidden = false;
+    bool system = false;
     std::optional<FileVersionInfo> version;
 };
 
@@ -104,24 +106,32 @@ public:
     std::string shortDate = "12/16/2026";
     std::string timeText = "23:59:01";
     int cyFullScreen = 1000;
-    std::optional<int> displayDpi = 96;  // nullopt: no display context can be made
+    std::optional<int> displayDpi = 96;       // nullopt: no display context can be made
     std::map<int, std::string> shellFolders;  // csidl -> path; missing = the shell fails
     std::string windowsDirectory = "C:\\Windows";
     std::set<std::string, CaseInsensitiveLess> windowClasses;  // top-level windows that exist
     WindowHandle activeWindow = 0x5A5A;
-    std::deque<int> messageBoxAnswers;  // empty: IDOK, or IDYES for a Yes/No box
+    std::deque<int> messageBoxAnswers;   // empty: IDOK, or IDYES for a Yes/No box
     std::map<int, std::string> strings;  // string table, seeded with the setup's texts
     std::map<std::pair<std::string, int>, std::string> resources;  // (type, number) -> bytes
-    std::set<std::string, CaseInsensitiveLess> failingWrites;       // paths whose write fails
-    std::set<std::string, CaseInsensitiveLess> failingKeyOpens;     // "HKLM\\..." opens/creates fail
+    std::set<std::string, CaseInsensitiveLess> failingWrites;      // paths whose write fails
+    std::set<std::string, CaseInsensitiveLess> failingKeyOpens;    // "HKLM\\..." opens/creates fail
     std::optional<long long> diskSpace;                            // bytes left for WriteWholeFile
     std::set<std::string, CaseInsensitiveLess> readOnlyFolders;    // appends into them fail
+    // Open elsewhere without sharing: writing, renaming and removing them fail.
+    std::set<std::string, CaseInsensitiveLess> heldFiles;
+    std::set<std::string, CaseInsensitiveLess> failingRenames;  // renames from or to these fail
+    // The process dies after this many more changes to files and folders: the change
+    // that meets 0 and every later one does not happen (a file being written is left
+    // with half its bytes), as if the process had been ended there.
+    std::optional<int> changesBeforeKill;
     std::intptr_t shellExecuteResult = 42;
 
     // ---- What a test reads afterwards ------------------------------------------
     std::vector<RegWrite> regWrites;
     std::vector<LinkRecord> links;
     std::vector<std::string> removedFiles;
+    std::vector<std::string> writtenFiles;  // every WriteWholeFile path, as given
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<ShellExecuteRecord> shellExecutes;
     std::vector<std::string> notifications;  // "SPI 0x58 0 3", "SHCN 0x8000000 0x2000"
@@ -146,7 +156,8 @@ public:
     bool FileExists(const std::string& path) const;
     const FakeFile* File(const std::string& path) const;
     FakeFile* File(const std::string& path);
-    std::vector<std::string> FilesUnder(const std::string& folder) const;  // full paths, sorted
+    std::vector<std::string> FilesUnder(const std::string& folder) const;    // full paths, sorted
+    std::vector<std::string> FoldersUnder(const std::string& folder) const;  // full paths, sorted
     std::string currentDirectory = "C:\\Work";
 
     // Registry, by full path "HKLM\\Software\\..." / "HKCU\\..." / "HKCR\\...".
@@ -186,6 +197,9 @@ public:
     bool WriteWholeFile(const char* path, const void* data, std::size_t size) override;
     long long GetFileSize(const char* path) override;
     bool RemoveFile(const char* path) override;
+    std::uint32_t QueryFileAttributes(const char* path) override;
+    bool RenameFile(const char* from, const char* to) override;
+    bool RemoveFolder(const char* path) override;
     bool AppendTextFile(const char* path, const char* text) override;
     unsigned WindowsDirectory(char* buffer, unsigned size) override;
     bool LoadResourceBytes(ResourceType type, int number, ByteView* out) override;
@@ -257,6 +271,7 @@ private:
     std::string ParentFolder(const std::string& path) const;
     bool DriveExists(const std::string& path) const;
     bool Writable(const std::string& path, std::size_t size) const;
+    bool Killed();  // counts one change; true when the process is dead by now
 
     std::string Normalize(const std::string& path) const;  // absolute, no trailing backslash
     // The path with each link among its components replaced by its target; the last

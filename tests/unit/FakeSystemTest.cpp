@@ -60,6 +60,28 @@ TEST(FakeSystem, ReadOnlyFileRefusesWritesUntilArchiveOnly) {
     EXPECT_EQ(fake.File("C:\\A\\f.txt")->bytes, "new");
 }
 
+// The same promises as servicesprobe's "renames-keep-marks-and-refuse-existing".
+TEST(FakeSystem, RenamesKeepMarksAndRefuseAnExistingName) {
+    FakeSystem fake;
+    fake.AddFile("C:\\A\\a.bin", "bytes", true);
+    fake.File("C:\\A\\a.bin")->hidden = true;
+    fake.AddFile("C:\\A\\c.bin", "other");
+    EXPECT_TRUE(fake.RenameFile("C:\\A\\a.bin", "C:\\A\\b.bin"));
+    EXPECT_EQ(fake.QueryFileAttributes("C:\\A\\b.bin"),
+              kFileAttributeArchive | kFileAttributeReadOnly | kFileAttributeHidden);
+    EXPECT_EQ(fake.QueryFileAttributes("C:\\A\\a.bin"), kInvalidFileAttributes);
+    EXPECT_FALSE(fake.RenameFile("C:\\A\\c.bin", "C:\\A\\b.bin"));
+    EXPECT_EQ(fake.File("C:\\A\\c.bin")->bytes, "other");
+    EXPECT_FALSE(fake.RemoveFile("C:\\A\\b.bin"));  // read-only
+    EXPECT_TRUE(fake.SetFileAttributesArchive("C:\\A\\b.bin"));
+    EXPECT_TRUE(fake.RemoveFile("C:\\A\\b.bin"));
+    EXPECT_EQ(fake.QueryFileAttributes("C:\\A"), kFileAttributeDirectory);
+    EXPECT_FALSE(fake.RemoveFolder("C:\\A"));  // c.bin is still in it
+    EXPECT_TRUE(fake.RemoveFile("C:\\A\\c.bin"));
+    EXPECT_TRUE(fake.RemoveFolder("C:\\A"));
+    EXPECT_FALSE(fake.FolderExists("C:\\A"));
+}
+
 TEST(FakeSystem, ProfileWriteCreatesFileSectionAndKeyAndKeepsOthers) {
     FakeSystem fake;
     fake.AddFile("C:\\P\\a.ini", "[Other]\r\nx=1\r\n[Toolbar]\r\nSkin=s.png\r\n");

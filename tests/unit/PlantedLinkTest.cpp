@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "InstallTestSupport.h"
 #include "app/InstallLog.h"
@@ -68,7 +69,7 @@ TEST(PlantedLink, WritesNothingThroughALinkAndLeavesTheOtherFolderAsItWas) {
          },
          [] { CreateProgramGroup("C:\\Pix\\", 0); },
          [](FakeSystem& fake) { EXPECT_TRUE(fake.links.empty()); }},
-        {"payload folder and payload file are links: those rows fail",
+        {"payload folder and payload file are links: those rows fail, nothing else stays",
          [](FakeSystem& fake) {
              SeedPayload(fake);
              fake.AddLink("C:\\Pix\\Html", kOther);
@@ -80,8 +81,10 @@ TEST(PlantedLink, WritesNothingThroughALinkAndLeavesTheOtherFolderAsItWas) {
              EXPECT_EQ(RunInstallAsCaller(request), 0);
          },
          [](FakeSystem& fake) {
-             EXPECT_TRUE(fake.FileExists("C:\\Pix\\Toolbars\\Large_48.png"));
-             EXPECT_FALSE(fake.FileExists("C:\\Other\\showpage.html"));
+             EXPECT_EQ(fake.FilesUnder("C:\\Pix"), std::vector<std::string>{});
+             EXPECT_EQ(fake.FoldersUnder("C:\\Pix"), std::vector<std::string>{});
+             EXPECT_EQ(fake.GetPathKind("C:\\Pix\\Html"), PathKind::kLink);
+             EXPECT_EQ(fake.GetPathKind("C:\\Pix\\px_about.txt"), PathKind::kLink);
          }},
         {"desktop shortcut is a link to another file",
          [](FakeSystem& fake) { fake.AddLink("C:\\Users\\ann\\Desktop\\Pixmora.lnk", kPrecious); },

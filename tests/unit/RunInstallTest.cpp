@@ -86,8 +86,8 @@ TEST_F(RunInstallTest, FailuresAreShownOrLoggedAndStopTheRun) {
              f.resources.erase({"TXT", 122});
          },
          IDS_CANT_INSTALL_ALL, "C:\\Pix\\: " TEXT_IDS_CANT_INSTALL_ALL},
-        {"one file cannot be written", "C:\\Pix",
-         [](FakeSystem& f) { f.failingWrites.insert("C:\\Pix\\Html\\showpage.html"); }, IDS_CANT_INSTALL_ALL,
+        {"one file cannot be put in place", "C:\\Pix",
+         [](FakeSystem& f) { f.failingRenames.insert("C:\\Pix\\Html\\showpage.html"); }, IDS_CANT_INSTALL_ALL,
          "C:\\Pix\\: " TEXT_IDS_CANT_INSTALL_ALL},
         {"subfolder cannot be made", "C:\\Pix",
          [](FakeSystem& f) { f.AddFile("C:\\Pix\\Languages", "a file in the way"); }, IDS_CANT_INSTALL_ALL,
@@ -113,34 +113,26 @@ TEST_F(RunInstallTest, FailuresAreShownOrLoggedAndStopTheRun) {
                 EXPECT_EQ(f.messageBoxes[0].flags, kMbOk | kMbIconError) << name;
                 EXPECT_EQ(f.messageBoxes[0].owner, f.activeWindow) << name;
             }
-            // Nothing after the failing stage: no settings file, no registration.
+            // No payload file, and nothing after the failing stage: no settings file, no
+            // registration.
+            for (const PayloadEntry& entry : kPayloadManifest)
+                EXPECT_FALSE(f.FileExists(PayloadTarget("C:\\Pix\\", entry)))
+                    << name << ": " << entry.fileName;
             EXPECT_FALSE(f.FileExists("C:\\Pix\\pxmain32.ini")) << name;
             EXPECT_TRUE(f.regWrites.empty()) << name;
         }
     }
 }
 
-TEST_F(RunInstallTest, EveryRowIsTriedWhenOneFails) {
-    fake.failingWrites.insert("C:\\Pix\\pxmain32.exe");
-    EXPECT_EQ(RunInstallAsCaller(Request("C:\\Pix")), 0);
-    int present = 0;
-    for (const PayloadEntry& entry : kPayloadManifest)
-        present += fake.FileExists(PayloadTarget("C:\\Pix\\", entry));
-    EXPECT_EQ(present, kPayloadFileCount - 1);
-}
-
 TEST_F(RunInstallTest, PathsTooLongForABufferFailTheirRowsWithoutCutNames) {
     // The folder fits, and so do the shorter names directly in it, but not the longer
-    // ones nor the rows of the subfolders: those are refused and the count check
-    // reports them.
+    // ones nor the rows of the subfolders: those are refused, the count check reports
+    // them, and the folder that the run made is gone again.
     std::string folder = "C:\\" + std::string(241, 'f') + "\\";
     ASSERT_EQ(folder.size(), 245u);
     EXPECT_EQ(RunInstallAsCaller(Request(folder, 1)), 0);
-    EXPECT_TRUE(fake.FileExists(folder + "pxmain32.exe"));
-    EXPECT_TRUE(fake.FileExists(folder + "px_changes.txt"));     // 259 characters
-    EXPECT_FALSE(fake.FileExists(folder + "pm_uninstall.exe"));  // would be 261
-    EXPECT_FALSE(fake.FileExists(folder + "Plugins\\Movie.dll"));
-    for (const std::string& path : fake.FilesUnder("C:\\")) EXPECT_LE(path.size(), 259u) << path;
+    for (const std::string& path : fake.writtenFiles) EXPECT_LE(path.size(), 259u) << path;
+    EXPECT_FALSE(fake.FolderExists(folder));
     EXPECT_NE(fake.File(kLog)->bytes.find(OnDisk(TEXT_IDS_CANT_INSTALL_ALL)), std::string::npos);
 }
 

@@ -289,6 +289,28 @@ bool Win32SystemServices::RemoveFile(const char* path) {
     return std::remove(path) == 0;
 }
 
+std::uint32_t Win32SystemServices::QueryFileAttributes(const char* path) {
+    return ::GetFileAttributesA(path);
+}
+
+// Write-through, so that a rename that returned is on the disk before the next one
+// starts, and a power cut finds the folder in a state some moment of the run had.
+// The 9x family has MoveFileExA only as a stub that fails with
+// ERROR_CALL_NOT_IMPLEMENTED; MoveFileA is all it has. What that costs there: its
+// renames may reach the disk later and in another order than they were made, so
+// after a power cut (a killed process costs nothing: a returned rename is done) the
+// folder may hold a mix that the next run cannot tell from a stopped run's, and may
+// not repair.
+bool Win32SystemServices::RenameFile(const char* from, const char* to) {
+    if (::MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) return true;
+    if (::GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    return ::MoveFileA(from, to) != 0;
+}
+
+bool Win32SystemServices::RemoveFolder(const char* path) {
+    return ::RemoveDirectoryA(path) != 0;
+}
+
 bool Win32SystemServices::AppendTextFile(const char* path, const char* text) {
     HANDLE handle = OpenUnlinked(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) return false;

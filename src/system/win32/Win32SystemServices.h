@@ -37,6 +37,9 @@ public:
     bool WriteWholeFile(const char* path, const void* data, std::size_t size) override;
     long long GetFileSize(const char* path) override;
     bool RemoveFile(const char* path) override;
+    std::uint32_t QueryFileAttributes(const char* path) override;
+    bool RenameFile(const char* from, const char* to) override;
+    bool RemoveFolder(const char* path) override;
     bool AppendTextFile(const char* path, const char* text) override;
     unsigned WindowsDirectory(char* buffer, unsigned size) override;
 

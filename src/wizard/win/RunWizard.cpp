@@ -1,5 +1,6 @@
 #include "wizard/win/RunWizard.h"
 
+#include "install/PayloadTransaction.h"
 #include "wizard/WizardRules.h"
 #include "wizard/win/WizPropertyPage.h"
 #include "wizard/win/WizPropertySheet.h"
@@ -9,6 +10,9 @@ constexpr int kWizardInstalled = 0;
 }
 
 int RunWizard() {
+    // Before any page: a run that was stopped part-way must not leave the earlier
+    // installation half replaced, whatever the user chooses now.
+    RecoverEarlierInstallFolder();
     CWizPropertySheet& sheet = TheWizardSheet();
     sheet.CreateTitleFont();
     sheet.m_hAssocList = nullptr;

@@ -227,6 +227,42 @@ std::string FilesWriteSizeAndAppendText() {
     return "";
 }
 
+std::string RenamesKeepMarksAndRefuseExisting() {
+    std::string a = std::string(kWork) + "\\a.bin", b = std::string(kWork) + "\\b.bin";
+    std::string c = std::string(kWork) + "\\c.bin", folder = std::string(kWork) + "\\R";
+    for (const std::string& path : {a, b, c}) {  // leftovers of an earlier run
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+    if (!g_sys.WriteWholeFile(a.c_str(), "bytes", 5) || !g_sys.WriteWholeFile(c.c_str(), "other", 5))
+        return "cannot write";
+    SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const std::uint32_t mask = kFileAttributeReadOnly | kFileAttributeHidden | kFileAttributeSystem;
+    std::uint32_t before = g_sys.QueryFileAttributes(a.c_str()) & mask;
+    if (!(before & kFileAttributeReadOnly)) return Format("marks 0x%x before the rename", before);
+    if (!g_sys.RenameFile(a.c_str(), b.c_str())) return "rename failed";
+    std::uint32_t marks = g_sys.QueryFileAttributes(b.c_str()) & mask;
+    if (marks != before) return Format("marks 0x%x after the rename, 0x%x before", marks, before);
+    if (ReadFileBytes(b) != "bytes") return "bytes changed by the rename";
+    if (g_sys.QueryFileAttributes(a.c_str()) != kInvalidFileAttributes) return "old name still there";
+    if (g_sys.RenameFile(c.c_str(), b.c_str())) return "renamed onto an existing file";
+    if (ReadFileBytes(c) != "other" || ReadFileBytes(b) != "bytes") return "a refused rename changed a file";
+    if (g_sys.RemoveFile(b.c_str())) return "removed a read-only file";
+    g_sys.SetFileAttributesArchive(b.c_str());
+    if (!g_sys.RemoveFile(b.c_str())) return "cannot remove once archive only";
+    RemoveDirectoryA(folder.c_str());
+    if (!g_sys.MakeDirectory(folder.c_str())) return "cannot make a folder";
+    if (g_sys.QueryFileAttributes(folder.c_str()) == kInvalidFileAttributes ||
+        !(g_sys.QueryFileAttributes(folder.c_str()) & kFileAttributeDirectory))
+        return "a folder is not a directory";
+    std::string inside = folder + "\\f.bin";
+    if (!g_sys.WriteWholeFile(inside.c_str(), "x", 1)) return "cannot write into the folder";
+    if (g_sys.RemoveFolder(folder.c_str())) return "removed a folder with a file in it";
+    g_sys.RemoveFile(inside.c_str());
+    if (!g_sys.RemoveFolder(folder.c_str())) return "cannot remove an empty folder";
+    return "";
+}
+
 std::string OwnResourcesAndStrings() {
     ByteView text;
     if (!g_sys.LoadResourceBytes({"TXT", 0}, 128, &text)) return "TXT 128 not found";
@@ -377,6 +413,7 @@ int main() {
         {"environment-too-small-gives-needed-size", EnvironmentTooSmallGivesNeededSize},
         {"folders-need-their-parent", FoldersNeedTheirParent},
         {"files-write-size-append", FilesWriteSizeAndAppendText},
+        {"renames-keep-marks-and-refuse-existing", RenamesKeepMarksAndRefuseExisting},
         {"own-resources-and-strings", OwnResourcesAndStrings},
         {"file-version", FileVersionOfProbeAndOfPlainFile},
         {"shell-link", ShellLinkSavedAndLongPathRefused},
