@@ -132,11 +132,15 @@ def run_program(wine, exe, args, label):
 # run gives the same counts: they do not depend on the machine's load.
 NSIS_PLUGINS = "/usr/share/nsis/Plugins/amd64-unicode"
 # What the call counts show, kept beside the tables they explain.
-CALL_NOTES = ("For the same work ours makes fewer registry calls and fewer file opens and writes than "
-              "NSIS, and creates as many COM objects. Ours writes each payload file with one open and "
-              "one write through msvcrt (30 of each) and the four settings values with "
-              "WritePrivateProfileStringA; NSIS writes its files in blocks as it decompresses them, and "
-              "most of its other calls are its decompressor's and interpreter's own.")
+CALL_NOTES = ("For the same work ours makes fewer registry calls and file writes than NSIS and creates as many "
+              "COM objects, but opens more files: before it touches a payload row it opens the row's folder "
+              "levels, its target and its temporary names to see whether one is a link (a reparse point, or a "
+              "file with more than one hard link), and it writes each file in full under a temporary name and "
+              "renames it into place, keeping a backup until the stage has succeeded, so that neither a planted"
+              " link nor a failed run can damage anything. NSIS does neither. Ours writes each payload file "
+              "with one write (30) and the four settings values with WritePrivateProfileStringA; NSIS writes "
+              "its files in blocks as it decompresses them, and most of its other calls are its decompressor's "
+              "and interpreter's own.")
 # File functions of the system and of its C library (ours writes through msvcrt).
 FILE_OPENS = ("CreateFileA", "CreateFileW", "OpenFile", "_lcreat", "_lopen", "fopen", "_wfopen", "_fsopen",
               "_wfsopen", "_open", "_wopen")
