@@ -711,6 +711,17 @@ class Background:
             return RunResult(self.command_line, int(f.read().strip()), result)
 
 
+def _never_ran(result, started_marker=None):
+    """True for a Wine command that ended with status 1 and no output at all (and, for a
+    launch, before launch.exe's first step). Under load Wine 8 now and then ends a
+    process that way before it runs any of its own code: seen as the first command after
+    the server started and as a launch; its cause inside Wine is not known. Nothing of
+    the program ran, so such a start may be repeated; each one shows in the case's logs."""
+    if result.status != 1 or (started_marker and os.path.exists(started_marker)):
+        return False
+    return all(os.path.getsize(path) == 0 for path in (result.stdout_path, result.stderr_path))
+
+
 def _wine_socket_dir(prefix):
     """The wine server's socket folder for a prefix (Debian keeps it under a private
     /tmp folder named in <prefix>/wineserver), or None."""
@@ -914,7 +925,12 @@ class WinePrefix:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(codecs.BOM_UTF16_LE + reg_file_text(entries).encode("utf-16-le"))
-        self.wine("reg", "import", self.win_path(path), check=True, label="reg-import")
+        # An import can be repeated, so a start that failed without a word is tried again.
+        result = self.wine("reg", "import", self.win_path(path), label="reg-import")
+        if _never_ran(result):
+            result = self.wine("reg", "import", self.win_path(path), label="reg-import")
+        if result.status != 0:
+            raise HarnessError("reg import of %s failed with status %d: %s" % (path, result.status, result.stderr[-2000:]))
 
     def set_windows_version(self, version):
         """The Windows version Wine reports to programs started from now on."""
@@ -969,13 +985,16 @@ class WinePrefix:
         """Starts a program with exactly this command line (str in the ANSI code page,
         or bytes) from launch.exe in C:\\harness, waits, and returns its exit status.
         A bare program name is found in C:\\harness first, then in `cwd`."""
-        args, status_path = self._launch_args(command_line, cwd)
-        result = self.wine(*args, timeout=timeout, label="launch")
-        if not os.path.exists(status_path):
+        for attempt in range(2):
+            args, status_path = self._launch_args(command_line, cwd)
+            result = self.wine(*args, timeout=timeout, label="launch")
+            if os.path.exists(status_path):
+                with open(status_path) as f:
+                    return RunResult(command_line, int(f.read().strip()), result)
+            if attempt == 0 and _never_ran(result, status_path + ".started"):
+                continue
             raise HarnessError("launch.exe wrote no status for %r (wine status %d, output in %s.*): %s"
                                % (command_line, result.status, result.stdout_path[:-4], result.stderr))
-        with open(status_path) as f:
-            return RunResult(command_line, int(f.read().strip()), result)
 
     def start_exact(self, command_line, cwd=r"C:\work"):
         """Like run_exact without waiting (a wizard to be driven, say). Returns a

@@ -12,8 +12,9 @@
  *   launch.exe -c CLASS [MS]   post WM_CLOSE to every such window, exit 0 once none is left
  *
  * -d sets the child's current directory; -o writes the child's full 32-bit exit status
- * in decimal to FILE (the Unix status keeps only its low byte). Errors of the helper
- * itself exit with 255 and a message on stderr. */
+ * in decimal to FILE (the Unix status keeps only its low byte), and first an empty
+ * FILE.started, which tells the harness that this helper's own code ran. Errors of the
+ * helper itself exit with 255 and a message on stderr. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -124,6 +125,14 @@ int main(int argc, char** argv) {
         } else {
             return Fail("unknown argument", argv[i]);
         }
+    }
+    if (statusFile) {
+        char started[MAX_PATH];
+        if (snprintf(started, sizeof started, "%s.started", statusFile) >= (int)sizeof started)
+            return Fail("status file name too long", statusFile);
+        FILE* file = fopen(started, "w");
+        if (!file) return Fail("cannot write", started);
+        fclose(file);
     }
     if (!haveLine) {
         if (i >= argc) return Fail("no command line given", NULL);
