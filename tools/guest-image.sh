@@ -155,7 +155,9 @@ step "disk image"
 mkdir "$work/image"
 cp "$(ls "$root"/boot/vmlinuz-* | sort -V | tail -n1)" "$work/image/vmlinuz"
 cp "$(ls "$root"/boot/initrd.img-* | sort -V | tail -n1)" "$work/image/initrd.img"
-truncate -s 6G "$work/image/disk.img"
+# Sparse: the file takes only what is written. Room for both prefix templates and the
+# prefixes of two jobs at a time, which a 6 GB disk did not have.
+truncate -s 16G "$work/image/disk.img"
 mke2fs -q -t ext4 -L pixmora -d "$root" "$work/image/disk.img"
 mv "$work/image" "$dest"
 step "ready: $dest"

@@ -77,6 +77,9 @@ new_prefix() {
   local kind=$1 version=${2:-}
   template "$kind"
   stop_prefix
+  # The guest's disk holds both templates and two jobs' prefixes at a time, no more:
+  # a job's earlier prefix has been brought back by its snapshots already.
+  drop_prefixes
   PREFIX_COUNT=$((${PREFIX_COUNT:-0} + 1))
   export WINEPREFIX=/root/prefixes/$JOB-$PREFIX_COUNT
   export WINEARCH=$([[ $kind == win32 ]] && echo win32 || echo win64)
@@ -173,6 +176,11 @@ snapshot() {
   ws -p
 }
 
+# drop_prefixes: removes this job's prefixes (its server must have ended).
+drop_prefixes() {
+  rm -rf /root/prefixes/"$JOB"-*
+}
+
 # --- the batch that guest.py writes: run_jobs PARALLEL NAME...
 
 run_one_job() {
@@ -182,7 +190,7 @@ run_one_job() {
   cp -r "$SHARE/jobs/$name/in/." "$IN/"
   start=$(date +%s)
   timeout "$(cat "$SHARE/jobs/$name/timeout")" bash -c \
-    'set -eo pipefail; source /mnt/guest_lib.sh; trap stop_prefix EXIT; cd "$IN"; source /mnt/jobs/$JOB/job.sh' \
+    'set -eo pipefail; source /mnt/guest_lib.sh; trap "stop_prefix; drop_prefixes" EXIT; cd "$IN"; source /mnt/jobs/$JOB/job.sh' \
     >"$OUT/job.log" 2>&1 && status=0 || status=$?
   echo "$(($(date +%s) - start)) s" >"$OUT/job.time"
   echo "$status" >"$OUT/job.status"
