@@ -705,10 +705,16 @@ class Background:
     def wait(self, timeout=120):
         """Waits for the program's end and returns its RunResult."""
         result = self.wine._wait(self.process, timeout, check=False)
-        if not os.path.exists(self.status_path):
-            raise HarnessError("launch.exe could not start %r: %s" % (self.command_line, result.stderr))
-        with open(self.status_path) as f:
-            return RunResult(self.command_line, int(f.read().strip()), result)
+        return _launch_result(self.command_line, result, self.status_path)
+
+
+def _launch_result(command_line, result, status_path):
+    """The RunResult of a launch.exe run, from the status file it leaves."""
+    if not os.path.exists(status_path):
+        raise HarnessError("launch.exe wrote no status for %r (wine status %d, output in %s.*): %s"
+                           % (command_line, result.status, result.stdout_path[:-4], result.stderr))
+    with open(status_path) as f:
+        return RunResult(command_line, int(f.read().strip()), result)
 
 
 def _never_ran(result, started_marker=None):
@@ -988,13 +994,9 @@ class WinePrefix:
         for attempt in range(2):
             args, status_path = self._launch_args(command_line, cwd)
             result = self.wine(*args, timeout=timeout, label="launch")
-            if os.path.exists(status_path):
-                with open(status_path) as f:
-                    return RunResult(command_line, int(f.read().strip()), result)
-            if attempt == 0 and _never_ran(result, status_path + ".started"):
+            if attempt == 0 and not os.path.exists(status_path) and _never_ran(result, status_path + ".started"):
                 continue
-            raise HarnessError("launch.exe wrote no status for %r (wine status %d, output in %s.*): %s"
-                               % (command_line, result.status, result.stdout_path[:-4], result.stderr))
+            return _launch_result(command_line, result, status_path)
 
     def start_exact(self, command_line, cwd=r"C:\work"):
         """Like run_exact without waiting (a wizard to be driven, say). Returns a
