@@ -151,6 +151,59 @@ sleep 60
 INIT
 chmod 755 "$root/sbin/pixmora-init"
 
+# One prefix template of each kind (wow64, win32), made by a boot of the finished
+# image and kept on its disk: under TCG a first wineboot takes minutes, which every
+# lane run would otherwise pay again. The shell folders become real folders (not links
+# into $HOME), no crash dialog, the null display driver, and the RegisteredApplications
+# key a real Vista or later has, in both registry views of a 64-bit one.
+cat >"$root/usr/local/sbin/pixmora-template" <<'TEMPLATE'
+#!/bin/bash
+# pixmora-template wow64|win32 [LOG_FOLDER]: makes /root/templates/KIND.
+set -euo pipefail
+kind=$1 logs=${2:-/tmp}
+dir=/root/templates/$kind
+[[ -f $dir/system.reg ]] && exit 0
+export WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=$dir.new
+if [[ $kind == win32 ]]; then
+  export WINEARCH=win32; loader=/usr/lib/wine/wine; display=98
+else
+  export WINEARCH=win64; loader=/usr/lib/wine/wine64; display=99
+fi
+rm -rf "$WINEPREFIX"
+mkdir -p /root/templates
+started=$(date +%s)
+# Without a display Wine's desktop process cannot start, and wineboot waits for it;
+# the template gets an X server of its own while it is made.
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$logs/template-$kind-xvfb.log" 2>&1 &
+xvfb=$!
+# Every process wineboot starts, with the time, to see where the minutes go.
+WINEDEBUG=fixme-all,+timestamp,+process DISPLAY=":$display" timeout 1500 "$loader" wineboot -i \
+  >"$logs/template-$kind.log" 2>&1 || echo "template $kind: wineboot ended with status $?"
+# The first process stops waiting for the prefix after 5 minutes, but its making goes
+# on: the server ends once all of it has.
+timeout 1500 /usr/lib/wine/wineserver -w
+kill "$xvfb"
+[[ -f $WINEPREFIX/system.reg ]] || { echo "template $kind: wineboot made no registry"; exit 1; }
+echo "template $kind: wineboot $(($(date +%s) - started)) s"
+find "$WINEPREFIX/drive_c/users" -type l | while read -r link; do
+  rm "$link"
+  mkdir "$link"
+done
+"$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+"$loader" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+"$loader" reg add 'HKLM\Software\RegisteredApplications' /f >/dev/null
+if [[ $kind == wow64 ]]; then
+  "$loader" reg add 'HKLM\Software\RegisteredApplications' /reg:32 /f >/dev/null
+fi
+/usr/lib/wine/wineserver -k || true
+timeout 120 /usr/lib/wine/wineserver -w
+mv "$WINEPREFIX" "$dir"
+echo "template $kind: ready after $(($(date +%s) - started)) s"
+TEMPLATE
+chmod 755 "$root/usr/local/sbin/pixmora-template"
+
 step "disk image"
 mkdir "$work/image"
 cp "$(ls "$root"/boot/vmlinuz-* | sort -V | tail -n1)" "$work/image/vmlinuz"
@@ -159,6 +212,38 @@ cp "$(ls "$root"/boot/initrd.img-* | sort -V | tail -n1)" "$work/image/initrd.im
 # prefixes of two jobs at a time, which a 6 GB disk did not have.
 truncate -s 16G "$work/image/disk.img"
 mke2fs -q -t ext4 -L pixmora -d "$root" "$work/image/disk.img"
+
+step "prefix templates (a boot of the image)"
+share=$work/share
+mkdir -p "$share" "$work/image/logs"
+# Both kinds at once, one per virtual processor.
+cat >"$share/job.sh" <<'JOB'
+/usr/local/sbin/pixmora-template wow64 /mnt & wow64=$!
+/usr/local/sbin/pixmora-template win32 /mnt & win32=$!
+status=0
+wait $wow64 || status=1
+wait $win32 || status=1
+sync
+exit $status
+JOB
+boot_limit=2400
+timeout "$boot_limit" qemu-system-x86_64 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3072 \
+  -nodefaults -no-user-config -display none -no-reboot \
+  -kernel "$work/image/vmlinuz" -initrd "$work/image/initrd.img" \
+  -append "root=/dev/vda rw console=ttyS0 init=/sbin/pixmora-init panic=-1" \
+  -drive "file=$work/image/disk.img,format=raw,if=virtio" \
+  -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share" \
+  -serial "file:$work/image/logs/console.log" >"$work/image/logs/qemu.log" 2>&1 || true
+cp "$share"/*.log "$work/image/logs/" 2>/dev/null || true
+if [[ $(cat "$share/job.status" 2>/dev/null) != 0 ]]; then
+  failed=$cache/$key.failed
+  rm -rf "$failed"
+  mv "$work/image/logs" "$failed"
+  echo "guest-image: the boot that makes the prefix templates failed or did not end within" \
+    "$boot_limit s: see $failed/console.log and $failed/job.log" >&2
+  exit 1
+fi
+grep -h '^template' "$share/job.log" >&2 || true
 mv "$work/image" "$dest"
 step "ready: $dest"
 echo "$dest"

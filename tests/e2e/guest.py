@@ -6,7 +6,7 @@ How to use it
 A job is a bash script that runs as root in the guest. It sources guest_lib.sh, so it
 has these helpers (see that file for the details):
 
-    new_prefix wow64|win32 [windows version]   fresh prefix from a template, made once per boot
+    new_prefix wow64|win32 [windows version]   fresh prefix, a copy of the image's template
     put NAME 'C:\dir'                           copies a file given to the job onto the prefix
     run_exact LABEL 'C:\cwd' 'LINE'             exact command line through launch.exe;
                                                 its exit status lands in $OUT/LABEL.status
@@ -32,8 +32,9 @@ copied onto the guest's disk before they run, never run from the shared folder):
     wine.files_under(r"C:\Program Files (x86)\Pixmora"), wine.registry(), wine.shortcut(...)
 
 Several jobs given to one run() share one boot (about 15 s under TCG) and run two at a
-time; the templates (wineboot, about 11 s each) are made once per boot. launch.exe
-comes from the win32 build (PIXMORA_WIN32_DIR) and is always there.
+time. The prefix templates come ready on the image: its build boots it once to make
+them, since a first wineboot takes minutes under TCG. launch.exe comes from the win32
+build (PIXMORA_WIN32_DIR) and is always there.
 
 The image is tools/guest-image.sh's (built once and cached outside the clone). A boot
 that does not reach the job, and a job that outlives its time, end the guest and raise

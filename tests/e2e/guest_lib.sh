@@ -28,47 +28,14 @@ ws() {
   /usr/lib/wine/wineserver "$@"
 }
 
-# The template of one kind, made once per boot whoever asks first, one at a time (a
-# first wineboot gives up after 5 minutes, which a busy host can reach): wineboot, the
-# shell folders as real folders (not links into $HOME), no crash dialog, the null
-# display driver, and the RegisteredApplications key a real Vista or later has.
+# The template of one kind: the image's boot that built it made both
+# (tools/guest-image.sh); made here only by an image without it, one at a time.
 template() {
-  local kind=$1 dir=$TEMPLATES/$1
+  local kind=$1
+  [[ -f $TEMPLATES/$kind/system.reg ]] && return 0
   mkdir -p "$TEMPLATES"
-  (
-    flock 9
-    [[ -f $dir/system.reg ]] && exit 0
-    rm -rf "$dir.new"
-    export WINEPREFIX=$dir.new WINEARCH
-    WINEARCH=$([[ $kind == win32 ]] && echo win32 || echo win64)
-    log "template $kind: wineboot"
-    # Without a display Wine's desktop process cannot start, and wineboot waits for
-    # it; the template gets an X server of its own while it is made.
-    local display=$([[ $kind == win32 ]] && echo 98 || echo 99)
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$OUT/template-$kind-xvfb.log" 2>&1 &
-    local xvfb=$!
-    WINEDEBUG=fixme-all DISPLAY=":$display" timeout 600 "$(loader)" wineboot -i >"$OUT/template-$kind.log" 2>&1 ||
-      log "template $kind: wineboot ended with status $?"
-    # When the first process stops waiting for the prefix, its making goes on: the
-    # server ends once all of it has.
-    timeout 1500 /usr/lib/wine/wineserver -w
-    kill "$xvfb"
-    if [[ ! -f $WINEPREFIX/system.reg ]]; then
-      cat "$OUT/template-$kind.log"
-      exit 1
-    fi
-    find "$WINEPREFIX/drive_c/users" -type l | while read -r link; do
-      rm "$link"
-      mkdir "$link"
-    done
-    w reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-    w reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
-    w reg add 'HKLM\Software\RegisteredApplications' /f >/dev/null
-    ws -k || true
-    timeout 120 /usr/lib/wine/wineserver -w
-    mv "$dir.new" "$dir"
-    log "template $kind: ready"
-  ) 9>"$TEMPLATES/lock"
+  log "template $kind: not in the image, made now"
+  flock "$TEMPLATES/lock" /usr/local/sbin/pixmora-template "$kind" "$OUT"
 }
 
 # new_prefix wow64|win32 [windows version]: a fresh copy of the template in
