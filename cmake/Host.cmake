@@ -10,6 +10,8 @@ add_subdirectory(tests/unit)
 
 set(PIXMORA_WIN64_DIR "${CMAKE_SOURCE_DIR}/build/win64" CACHE PATH "Build folder of the win64 preset, whose programs the Wine tests run")
 set(PIXMORA_WIN32_DIR "${CMAKE_SOURCE_DIR}/build/win32" CACHE PATH "Build folder of the win32 preset, whose programs the release lane runs in a qemu guest and the release tests read")
+# The signed release that the release tests make once per run (tests/release).
+set(PIXMORA_RELEASE_WORK "${CMAKE_BINARY_DIR}/release")
 add_subdirectory(tests/static)
 add_subdirectory(fuzz)
 add_subdirectory(tests/release)
