@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Builds pixmora-setup.exe once more from clean for win32 and for win64, in a
-# temporary folder whose path differs in length from the given build folders, and
+# Builds pixmora-setup.exe once more from clean for each preset given, in a
+# temporary folder whose path differs in length from the given build folder, and
 # fails unless each is byte-identical to the one already built there.
-#   check-reproducible.sh WIN32_BUILD_DIR WIN64_BUILD_DIR
-# ctest runs it (label "repro") when the cache option PIXMORA_REPRO_TEST is ON, on
-# the builds tools/test.sh has just made.
+#   check-reproducible.sh PRESET BUILD_DIR [PRESET BUILD_DIR...]
+# ctest runs it for win64 (label "repro") when the cache option PIXMORA_REPRO_TEST is
+# ON, on the build tools/test.sh has just made; win32's second clean build is the
+# unsigned release that the release tests make anyway (release.unsigned).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: check-reproducible.sh WIN32_BUILD_DIR WIN64_BUILD_DIR" >&2
+if [[ $# -eq 0 || $(($# % 2)) -ne 0 ]]; then
+  echo "usage: check-reproducible.sh PRESET BUILD_DIR [PRESET BUILD_DIR...]" >&2
   exit 2
 fi
-declare -A built=([win32]=$(realpath -m "$1") [win64]=$(realpath -m "$2"))
+declare -A built=()
+presets=()
+while [[ $# -gt 0 ]]; do
+  built[$1]=$(realpath -m "$2")
+  presets+=("$1")
+  shift 2
+done
 jobs=${PIXMORA_REPRO_JOBS:-2}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-repro.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 status=0
-for preset in win32 win64; do
+for preset in "${presets[@]}"; do
   original="${built[$preset]}/pixmora-setup.exe"
   if [[ ! -f "$original" ]]; then
     echo "no $original: build the $preset preset first" >&2

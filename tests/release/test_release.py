@@ -4,6 +4,7 @@ that no secret leaked on the way).
 
     PIXMORA_WIN32_DIR=... PIXMORA_WIN64_DIR=... python3 -m unittest test_release.VersionResourceTest
     PIXMORA_RELEASE_WORK=... python3 -m unittest test_release.SignedReleaseTest
+    PIXMORA_RELEASE_WORK=... PIXMORA_WIN32_DIR=... python3 -m unittest test_release.UnsignedReleaseTest
 """
 
 import os
@@ -70,6 +71,45 @@ class CertificateRefusedTest(unittest.TestCase):
                     self.assertIn(message, result.stdout)
                     self.assertNotIn(given, result.stdout)
                     self.assertFalse(os.path.exists(out) or os.path.exists(build), result.stdout)
+
+
+class UnsignedReleaseTest(unittest.TestCase):
+    """Without a certificate the release is made all the same, says so, and is the
+    reproducible build: its clean build, in a folder whose path has another length,
+    gives the same bytes as the win32 build the test command made."""
+
+    def test_without_certificate_the_release_is_the_win32_build(self):
+        work = os.path.join(os.environ["PIXMORA_RELEASE_WORK"], "unsigned")
+        built = os.path.realpath(os.environ["PIXMORA_WIN32_DIR"])
+        build = os.path.join(work, "build")
+        while len(build) == len(built):
+            build += "-x"
+        out = os.path.join(work, "dist")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("PIXMORA_SIGN_")}
+        result = subprocess.run(
+            ["bash", os.path.join(SOURCE_DIR, "tools", "release.sh"), "--allow-dirty", "--out", out,
+             "--build-dir", build], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            universal_newlines=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("NOT SIGNED: no certificate given", result.stdout)
+        self.assertEqual(sorted(os.listdir(out)), ["RELEASE.txt", "SHA256SUMS", "pixmora-setup.exe"])
+        with open(os.path.join(out, "RELEASE.txt")) as f:
+            self.assertIn("NOT SIGNED: this release carries no Authenticode signature.", f.read())
+        check = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=out, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, universal_newlines=True)
+        self.assertEqual(check.stdout, "pixmora-setup.exe: OK\n")
+
+        setup = peimage.read(os.path.join(out, "pixmora-setup.exe"))
+        self.assertFalse(setup.signed())
+        self.assertFalse(peimage.PeImage(setup.resource(*UNINSTALLER)).signed())
+        with open(os.path.join(built, "pixmora-setup.exe"), "rb") as f:
+            expected = f.read()
+        if setup.data != expected:
+            first = next((i for i, (a, b) in enumerate(zip(setup.data, expected)) if a != b),
+                         min(len(setup.data), len(expected)))
+            self.fail("the release's setup (%d bytes, built in %s) differs from %s (%d bytes) from "
+                      "offset 0x%x on: the build is not reproducible, or that build is not of "
+                      "this tree" % (len(setup.data), build, built, len(expected), first))
 
 
 class SignedReleaseTest(unittest.TestCase):
