@@ -739,6 +739,34 @@ def _wine_socket_dir(prefix):
     return None
 
 
+# Program files, libraries and language tables of C:\windows, which Wine only reads
+# once the template is made: a case's prefix links to the template's copy instead of
+# copying 600 MB (and removing it again) for every case.
+SHARED_SYSTEM_FILES = frozenset(("dll", "exe", "nls", "sys", "drv", "ocx", "cpl", "acm", "tlb", "ds", "ax", "com"))
+
+
+def _identity(path):
+    stat = os.stat(path)
+    return stat.st_ino, stat.st_size, stat.st_mtime_ns
+
+
+def _copy_prefix(template, dest):
+    """Copies the template prefix to dest, with C:\windows's program files as hard links
+    to the template's; returns {template file: its identity} of those."""
+    shared = {}
+    windows = os.path.join(template, "drive_c", "windows") + os.sep
+
+    def copy(source, target):
+        if source.startswith(windows) and source.rsplit(".", 1)[-1].lower() in SHARED_SYSTEM_FILES:
+            os.link(source, target)
+            shared[source] = _identity(source)
+        else:
+            shutil.copy2(source, target)
+
+    shutil.copytree(template, dest, symlinks=True, copy_function=copy)
+    return shared
+
+
 class WinePrefix:
     """One Wine prefix with its own HOME, a persistent wine server while in use and the
     helpers the cases need. Windows paths (C:\\..., Z:\\...) are accepted wherever a
@@ -754,6 +782,7 @@ class WinePrefix:
         self._server_running = False
         self._counter = 0
         self._background = []
+        self._shared = {}
 
     # ---- life cycle
 
@@ -768,8 +797,16 @@ class WinePrefix:
         self = cls(root, env_extra)
         os.makedirs(self.home)
         os.makedirs(self.log_dir)
-        subprocess.run([program("cp"), "-a", template, self.prefix], check=True)
+        self._shared = _copy_prefix(template, self.prefix)
         return self
+
+    def check_shared_files(self):
+        """Fails when the case wrote into one of the system files it shares with the
+        template (which every later case would then see)."""
+        changed = [path for path, seen in self._shared.items() if _identity(path) != seen]
+        if changed:
+            raise HarnessError("the case changed system files shared with the template prefix "
+                               "(%s): the template is spoilt, run e2e.template again" % ", ".join(changed[:5]))
 
     @property
     def env(self):
@@ -1166,6 +1203,7 @@ class WineTestCase(unittest.TestCase):
         env = {"LC_ALL": locale or self.locale} if (locale or self.locale) else None
         wine = WinePrefix.from_template(root, env)
         self._prefixes.append(wine)
+        self.addCleanup(wine.check_shared_files)  # after the stop below
         self.addCleanup(wine.stop)
         if self.xvfb:
             wine.set_display(self.xvfb.display)
@@ -1185,6 +1223,7 @@ class WineTestCase(unittest.TestCase):
             ok = True
         finally:
             wine.stop()
+            wine.check_shared_files()
             wine.discard(keep_evidence=not ok)
 
     def screenshot(self, name):

@@ -3,6 +3,8 @@ A reader that misreads a value would let a wrong registry entry pass, so these r
 first and need no Wine."""
 
 import codecs
+import os
+import tempfile
 import unittest
 
 import harness
@@ -196,6 +198,44 @@ class InstallLogReaderTest(unittest.TestCase):
             with self.subTest(name), self.assertRaises(harness.HarnessError):
                 harness.parse_install_log(data)
 
+
+
+class PrefixCopyTest(unittest.TestCase):
+    """A case's prefix shares only C:\\windows's program files with the template; what
+    a case may change is its own, and a change to a shared file fails the case."""
+
+    def test_shared_and_own_files(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            template = os.path.join(scratch, "template")
+            files = {"system.reg": "reg", "drive_c/windows/system32/kernel32.dll": "code",
+                     "drive_c/windows/win.ini": "[windows]", "drive_c/users/me/notes.txt": "mine",
+                     "drive_c/notepad.exe": "not in C:\\windows"}
+            for relative, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(template, relative)), exist_ok=True)
+                with open(os.path.join(template, relative), "w") as f:
+                    f.write(text)
+            os.makedirs(os.path.join(template, "dosdevices"))
+            os.symlink("../drive_c", os.path.join(template, "dosdevices", "c:"))
+
+            wine = harness.WinePrefix(os.path.join(scratch, "case"))
+            wine._shared = harness._copy_prefix(template, wine.prefix)
+            for relative, text in files.items():
+                with self.subTest(relative):
+                    shared = relative.endswith(".dll")
+                    self.assertEqual(os.path.samefile(os.path.join(template, relative),
+                                                      os.path.join(wine.prefix, relative)), shared)
+            self.assertEqual(os.readlink(os.path.join(wine.prefix, "dosdevices", "c:")), "../drive_c")
+
+            with open(os.path.join(wine.prefix, "drive_c", "windows", "win.ini"), "a") as f:
+                f.write("changed")
+            wine.check_shared_files()
+            with open(os.path.join(template, "drive_c", "windows", "win.ini")) as f:
+                self.assertEqual(f.read(), "[windows]")
+
+            with open(os.path.join(wine.prefix, "drive_c", "windows", "system32", "kernel32.dll"), "a") as f:
+                f.write("changed")
+            with self.assertRaisesRegex(harness.HarnessError, "kernel32.dll"):
+                wine.check_shared_files()
 
 
 class TableTest(unittest.TestCase):
