@@ -11,6 +11,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build_root=$(realpath -m "${PIXMORA_BUILD_ROOT:-build}")
 jobs=2
+# The Wine cases spend much of their time waiting on Wine and the X server: three at a
+# time keep both processors busy (a tenth faster than two, measured on 2 cores).
+test_jobs=3
 
 step() { printf '\n== %s (%s)\n' "$1" "$(date +%T)"; }
 
@@ -37,4 +40,4 @@ for preset in win32 win64 host; do
 done
 
 step "ctest"
-ctest --test-dir "$build_root/host" --output-on-failure -j"$jobs" "$@"
+ctest --test-dir "$build_root/host" --output-on-failure -j"$test_jobs" "$@"
