@@ -1037,9 +1037,24 @@ class WinePrefix:
 
     def start_exact(self, command_line, cwd=r"C:\work"):
         """Like run_exact without waiting (a wizard to be driven, say). Returns a
-        Background whose wait() gives the RunResult; stop() ends it at the latest."""
-        args, status_path = self._launch_args(command_line, cwd)
-        return Background(self, self.start_background(*args, label="launch-bg"), command_line, status_path)
+        Background whose wait() gives the RunResult; stop() ends it at the latest.
+        Returns once launch.exe has begun, so that a start Wine ended before it ran
+        can be told from the program's own early end, and is made once more."""
+        for attempt in range(2):
+            args, status_path = self._launch_args(command_line, cwd)
+            process = self.start_background(*args, label="launch-bg")
+            marker = status_path + ".started"
+            deadline = time.monotonic() + _time_left(120)
+            while not os.path.exists(marker) and process.poll() is None:
+                if time.monotonic() > deadline:
+                    raise HarnessError("launch.exe did not begin (output in %s.*)" % process.stem)
+                time.sleep(0.05)
+            if attempt == 0 and process.poll() is not None and not os.path.exists(status_path):
+                result = CommandResult(process.args_list, process.returncode, process.stem + ".out",
+                                       process.stem + ".err")
+                if _never_ran(result, marker):
+                    continue
+            return Background(self, process, command_line, status_path)
 
     def install_setup(self, win_path=r"C:\harness\pixmora-setup.exe"):
         """Copies the win64 build's setup into the prefix (once per path)."""

@@ -12,8 +12,6 @@ wizdriver.c), after a "wait-sheet"; a command that fails fails the test with the
 driver's whole output. The setup runs from launch.exe, so its exit status is exact.
 """
 
-import os
-import subprocess
 
 import harness
 
@@ -68,22 +66,13 @@ class Wizard:
         self.command_line = command_line
         self.cwd = cwd
         self.process = None
-        self._status_path = None
         self._runs = 0
 
     def start(self):
         wine = self.wine
         wine.install_setup()
-        launcher = wine._install_helper(harness.Config.launcher_exe())
         self.driver = wine._install_helper(harness.Config.test_program("wizdriver.exe"))
-        os.makedirs(wine.unix_path(self.cwd), exist_ok=True)
-        line = r"C:\harness\wizard-line.txt"
-        status = r"C:\harness\wizard-status.txt"
-        wine.write_file(line, self.command_line.encode("cp1252"))
-        self._status_path = wine.unix_path(status)
-        if os.path.exists(self._status_path):
-            os.remove(self._status_path)
-        self.process = wine.start_background(launcher, "-d", self.cwd, "-o", status, "-f", line, label="wizard")
+        self.process = wine.start_exact(self.command_line, self.cwd)
         return self
 
     def drive(self, *commands, timeout=180):
@@ -102,10 +91,6 @@ class Wizard:
     def wait_exit(self, timeout=60):
         """The setup's exit status once it has ended."""
         try:
-            self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("the setup is still running after %d s" % timeout)
-        if not os.path.exists(self._status_path):
-            raise AssertionError("the launcher wrote no exit status (see %s.*)" % self.process.stem)
-        with open(self._status_path) as f:
-            return int(f.read().strip())
+            return self.process.wait(timeout).status
+        except harness.HarnessError as error:
+            raise AssertionError(str(error))
