@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs one of them for a fixed time; ctest calls this.
 #   fuzz.sh build BUILD_DIR CLANGXX         configure and build fuzz/targets with clang
+#                                           (PIXMORA_BUILD_JOBS compile jobs, default 2)
 #   fuzz.sh run BUILD_DIR TARGET SECONDS    run fuzz_TARGET over its seeds for SECONDS
 # A run keeps what it learns in BUILD_DIR/work/TARGET/corpus, so later runs start
 # from there; the seeds in fuzz/corpus/TARGET stay as committed. A crash, a leak, a
@@ -13,7 +14,7 @@ case "${1:-}" in
   build)
     build_dir=$2 compiler=$3
     cmake -S "$here/targets" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-    cmake --build "$build_dir" -j2
+    cmake --build "$build_dir" -j"${PIXMORA_BUILD_JOBS:-2}"
     ;;
   run)
     build_dir=$2 target=$3 seconds=$4

@@ -20,7 +20,7 @@ while [[ $# -gt 0 ]]; do
   presets+=("$1")
   shift 2
 done
-jobs=${PIXMORA_REPRO_JOBS:-2}
+jobs=${PIXMORA_BUILD_JOBS:-2}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-repro.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 

@@ -1,6 +1,7 @@
 # The clean win32 build that tools/release.sh and tools/check-release.sh both make,
 # in two steps: the uninstaller first, then the setup around a given copy of it (the
 # signed one). Sourced; the caller sets $name, used in messages, and is in the tree.
+# PIXMORA_BUILD_JOBS (default 2) is the number of compile jobs.
 
 fail() { printf '%s: %s\n' "$name" "$*" >&2; exit 1; }
 
@@ -26,11 +27,11 @@ build_uninstaller() {
   mkdir -p "$work"
   build_log=$work/build.log
   logged cmake --preset win32 -B "$build"
-  logged cmake --build "$build" -j2 --target pm_uninstall
+  logged cmake --build "$build" -j"${PIXMORA_BUILD_JOBS:-2}" --target pm_uninstall
 }
 
 # Builds the setup in the build folder $1 around the uninstaller file $2.
 build_setup_around() {
   logged cmake -B "$1" -DPIXMORA_UNINSTALLER="$2"
-  logged cmake --build "$1" -j2 --target pixmora-setup
+  logged cmake --build "$1" -j"${PIXMORA_BUILD_JOBS:-2}" --target pixmora-setup
 }
