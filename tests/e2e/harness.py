@@ -127,7 +127,7 @@ class Config:
 
     @classmethod
     def payload_file(cls, relative):
-        """A payload file as the win64 build lays it out for embedding, by its path
+        r"""A payload file as the win64 build lays it out for embedding, by its path
         below an installation folder (r"Plugins\Glyphs.dll")."""
         return cls.built(os.path.join("payload", "files", *relative.split("\\")))
 
@@ -751,7 +751,7 @@ def _identity(path):
 
 
 def _copy_prefix(template, dest):
-    """Copies the template prefix to dest, with C:\windows's program files as hard links
+    """Copies the template prefix to dest, with C:\\windows's program files as hard links
     to the template's; returns {template file: its identity} of those."""
     shared = {}
     windows = os.path.join(template, "drive_c", "windows") + os.sep
