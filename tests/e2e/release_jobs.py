@@ -96,6 +96,11 @@ WIZARD_STEPS = [
 ]
 SCREENSHOT_STEPS = ("welcome", "whats-new", "associations", "ready", "installing", "finish")
 
+# How long one driver command may wait for its condition (a page, a box) before it
+# fails. The installing step waits for the whole install, which under TCG, with the
+# host's other tests beside the guest, has taken more than the driver's 30 s default.
+DRIVER_BOUND_MS = 300000
+
 
 def wizard_job(kind, display):
     files = setup_files()
@@ -112,7 +117,8 @@ def wizard_job(kind, display):
             steps.append("cp /tmp/fb%d/Xvfb_screen0 \"$OUT/%s.xwd\"" % (display, name))
     script = r"""
 drive() {
-  w 'C:\harness\wizdriver.exe' -f "C:\\harness\\step-$2.txt" >"$OUT/$1.driver" 2>&1 \
+  log "driver step $1"
+  w 'C:\harness\wizdriver.exe' -t %(bound)d -f "C:\\harness\\step-$2.txt" >"$OUT/$1.driver" 2>&1 \
     || { log "driver step $1 failed"; cat "$OUT/$1.driver"; return 1; }
 }
 mkdir -p /tmp/fb%(display)d
@@ -133,7 +139,7 @@ start_bg wizard 'C:\harness\launch.exe' -d 'C:\work' -o 'C:\harness\wizard.statu
 wait "$BG_PID"
 tr -d '\r\n' <"$C/harness/wizard.status" >"$OUT/wizard.status"
 snapshot wizard
-""" % {"kind": kind, "display": display, "steps": "\n".join(steps)}
+""" % {"kind": kind, "display": display, "steps": "\n".join(steps), "bound": DRIVER_BOUND_MS}
     return guest.Job("wizard-" + kind, script, files)
 
 
