@@ -57,9 +57,10 @@ new_prefix %(kind)s
 put pixmora-setup.exe 'C:\harness'
 put pxmain32.exe 'C:\harness\viewer'
 start_bg viewer 'C:\harness\viewer\pxmain32.exe'
-launcher -w Pixmora 60000
+# Bounds, not waits: under TCG beside the host's other tests a start can take minutes.
+launcher -w Pixmora 300000
 run_exact viewer-running 'C:\work' 'pixmora-setup.exe /silent /folder=C:\Pix /group=1'
-launcher -c Pixmora 30000
+launcher -c Pixmora 300000
 run_exact missing-drive 'C:\run1' 'pixmora-setup.exe /silent /folder=Q:\Pix'
 snapshot failures
 
