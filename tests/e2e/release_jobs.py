@@ -113,14 +113,23 @@ def wizard_job(kind, display):
         steps.append("drive %s %d" % (name, index))
         if name in SCREENSHOT_STEPS:
             # Let the page finish painting: the driver returns once the sheet has
-            # handled its messages, and painting comes last.
-            steps.append("w 'C:\\harness\\wizdriver.exe' wait-sheet sync 'sleep 500' sync >/dev/null 2>&1 || true")
+            # handled its messages, and painting comes last (as the host's wizard tests do).
+            steps.append("w 'C:\\harness\\wizdriver.exe' wait-sheet sync painted >/dev/null 2>&1 || true")
             steps.append("cp /tmp/fb%d/Xvfb_screen0 \"$OUT/%s.xwd\"" % (display, name))
     script = r"""
 drive() {
   log "driver step $1"
   w 'C:\harness\wizdriver.exe' -t %(bound)d -f "C:\\harness\\step-$2.txt" >"$OUT/$1.driver" 2>&1 \
-    || { log "driver step $1 failed"; cat "$OUT/$1.driver"; return 1; }
+    || { log "driver step $1 failed"; cat "$OUT/$1.driver"; failed_state; return 1; }
+}
+# What a failed step left behind, for the job's log: the sheet's page and buttons,
+# the window in front, the Windows programs still running, and the screen.
+failed_state() {
+  log "state after the failure:"
+  w 'C:\harness\wizdriver.exe' -t 20000 wait-sheet page 'sheet-enabled 12324' foreground 'visible 1044' 2>&1 || true
+  local process
+  for process in /proc/[0-9]*/cmdline; do tr '\0' ' ' <"$process" 2>/dev/null; echo; done | sed 's/ *$//' | grep -i '[.]exe' || true
+  cp /tmp/fb%(display)d/Xvfb_screen0 "$OUT/failed.xwd" || true
 }
 mkdir -p /tmp/fb%(display)d
 Xvfb :%(display)d -screen 0 1024x768x24 -nolisten tcp -fbdir /tmp/fb%(display)d >"$OUT/xvfb.log" 2>&1 &
