@@ -12,7 +12,6 @@ wizdriver.c), after a "wait-sheet"; a command that fails fails the test with the
 driver's whole output. The setup runs from launch.exe, so its exit status is exact.
 """
 
-
 import harness
 
 
